@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "korvelan/per_pixel.h"
 #include "korvelan/renderer.h"
 #include "korvelan/surfaces.h"
 #include "platform/graphics.h"

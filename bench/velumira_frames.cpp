@@ -1,6 +1,6 @@
 // Frames of the scene stereogram on the headless window, and the same work
-// done the plain way beside them: every link traced by trace_link, and the
-// texture's lines walked by the plain walk through plot_pixel.
+// done the per-pixel way beside them: every link traced by trace_link, and the
+// texture's lines walked by the per-pixel walk through plot_pixel.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,6 +13,7 @@
 #include "platform/line_walk.h"
 #include "platform/random.h"
 #include "velumira/links.h"
+#include "velumira/per_pixel.h"
 #include "velumira/renderer.h"
 
 namespace {
@@ -30,9 +31,9 @@ void per_pixel(benchmark::State& state) {
 }
 
 // The texture of draw_texture (the same random numbers, the same lines in the
-// same order), each line walked by the plain walk through plot_pixel, as lines
+// same order), each line walked by the per-pixel walk through plot_pixel, as lines
 // were drawn before they had a walk of their own.
-void draw_texture_plain(bool depth_mode) {
+void draw_texture_per_pixel(bool depth_mode) {
   if (depth_mode) return;
   for (int pass = 0; pass < 1001; ++pass) {
     const std::uint32_t colour = platform::random32(15);
@@ -54,7 +55,7 @@ struct drawing {
   void (*links)(bool depth_mode);
 };
 constexpr drawing renderer{velumira::draw_texture, velumira::render_stereogram};
-constexpr drawing plain{draw_texture_plain, velumira::render_stereogram_plain};
+constexpr drawing definition{draw_texture_per_pixel, velumira::render_stereogram_per_pixel};
 
 // What the main loop draws for one frame.
 void draw_frame(const drawing& way, bool depth_mode) {
@@ -97,7 +98,7 @@ void links_pass(benchmark::State& state) {
 // The links of every row without the platform: what the links pass spends
 // besides its read_pixel and plot_pixel calls.
 void row_links(benchmark::State& state) {
-  velumira::link_tables& tables = velumira::link_tables_for(width - 1, height - 1);
+  velumira::LinkTables& tables = velumira::link_tables_for(width - 1, height - 1);
   for (auto _ : state) {
     for (int i = 0; i < height; ++i) benchmark::DoNotOptimize(tables.links_of_row(i));
   }
@@ -110,26 +111,26 @@ double thread_seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// The renderer's way and the plain way back to back in each iteration, timed
+// The renderer's way and the per-pixel way back to back in each iteration, timed
 // in the thread's processor time so that other programs on the machine count
 // for neither: the fastest of each, in milliseconds, and how many times faster
 // the renderer's is.
-void against_plain(benchmark::State& state, void (*work)(const drawing&)) {
+void against_definition(benchmark::State& state, void (*work)(const drawing&)) {
   open_window();
   double fastest_renderer = 1e9;
-  double fastest_plain = 1e9;
+  double fastest_definition = 1e9;
   for (auto _ : state) {
     const double start = thread_seconds();
     work(renderer);
     const double between = thread_seconds();
-    work(plain);
+    work(definition);
     const double end = thread_seconds();
     fastest_renderer = std::min(fastest_renderer, between - start);
-    fastest_plain = std::min(fastest_plain, end - between);
+    fastest_definition = std::min(fastest_definition, end - between);
   }
   state.counters["renderer_ms"] = fastest_renderer * 1e3;
-  state.counters["plain_ms"] = fastest_plain * 1e3;
-  state.counters["times_faster"] = fastest_plain / fastest_renderer;
+  state.counters["per_pixel_ms"] = fastest_definition * 1e3;
+  state.counters["times_faster"] = fastest_definition / fastest_renderer;
   platform::close_graphics_window();
 }
 
@@ -138,13 +139,13 @@ BENCHMARK(depth_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(texture_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(links_pass)->Unit(benchmark::kMillisecond);
 BENCHMARK(row_links)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(against_plain, texture_frame, [](const drawing& way) { draw_frame(way, false); })
+BENCHMARK_CAPTURE(against_definition, texture_frame, [](const drawing& way) { draw_frame(way, false); })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(against_plain, depth_frame, [](const drawing& way) { draw_frame(way, true); })
+BENCHMARK_CAPTURE(against_definition, depth_frame, [](const drawing& way) { draw_frame(way, true); })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(against_plain, texture_lines, [](const drawing& way) { way.texture(false); })
+BENCHMARK_CAPTURE(against_definition, texture_lines, [](const drawing& way) { way.texture(false); })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // korvelan: strip-shift random-dot stereograms of seven surfaces.
 #include "korvelan/viewer.h"
-#include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
 #include "platform/fault.h"
 
 int main(int argc, char** argv) {

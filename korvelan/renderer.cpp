@@ -93,31 +93,31 @@ enum class Estimate {
   products,          // surfaces 0 to 3, no clamp needed
   clamped_products,  // surfaces 0 to 3
   cones,             // surfaces 4 to 6, no clamp needed
-  exact,
+  none,  // every pixel takes source_column
 };
 
 // A surface's shift factors for one strip width and drawing area: made when
 // the surface is first drawn there, kept for the run, with the row of source
 // columns that the pass fills.
 struct ShiftTerms {
-  int strip_width = -1, X = -1, Y = -1;
-  Estimate estimate = Estimate::exact;
+  int strip_width = -1, last_column = -1, last_row = -1;
+  Estimate estimate = Estimate::none;
   Factors<double> products;
   Factors<float> cones;
   std::vector<int> sources;  // by column
 };
 
-ShiftTerms& shift_terms(int index, int strip_width, int X, int Y) {
+ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_row) {
   static ShiftTerms kept[surface_count];
   ShiftTerms& terms = kept[index];
-  if (terms.strip_width == strip_width && terms.X == X && terms.Y == Y) return terms;
+  if (terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
 
-  const SeparableDepth depth = separable_depth(index, X, Y);
+  const SeparableDepth depth = separable_depth(index, last_column, last_row);
   const long double shift_per_depth = strip_width / depth_normaliser;
   const ShiftRange range = shift_range(depth, static_cast<double>(shift_per_depth));
   const bool within_row = range.low >= 0 && range.high < strip_width;
   const bool estimable = std::max(-range.low, range.high) < largest_estimated_shift;
-  terms = {strip_width, X, Y, Estimate::exact, {}, {}, std::vector<int>(X + 1)};
+  terms = {strip_width, last_column, last_row, Estimate::none, {}, {}, std::vector<int>(last_column + 1)};
   if (estimable && depth.root_of_sum && within_row) {
     terms.estimate = Estimate::cones;
     terms.cones = shift_factors<float>(depth, shift_per_depth);
@@ -128,28 +128,28 @@ ShiftTerms& shift_terms(int index, int strip_width, int X, int Y) {
   return terms;
 }
 
-// Estimates the source columns of the columns strip_width..X of one row, from
-// the row's factor and the column factors. Columns whose estimate lies near a
+// Estimates the source columns of the columns strip_width..last_column of one
+// row, from the row's factor and the column factors. Columns whose estimate lies near a
 // half get -1, and the result tells whether there are any. The loop makes no
 // comparisons (a floating-point one could trap, which the compiler respects,
 // and integer ones become selections): masks from arithmetic shifts do their
 // work, so it has no branches and is vectorised.
 template <class Real, bool root_of_sum, bool clamped>
-bool estimate_row(Real row, const Real* column, int strip_width, int X, int* sources) {
+bool estimate_row(Real row, const Real* column, int strip_width, int last_column, int* sources) {
   constexpr std::int32_t one = 1 << fraction_bits<Real>;
   constexpr std::int32_t half = one / 2;
   std::int32_t unsure = 0;
-  for (int x = strip_width; x <= X; ++x) {
+  for (int x = strip_width; x <= last_column; ++x) {
     // The shift plus a half, in units: its whole part is the shift rounded;
     // a fraction from one unit below 0 to one above is too near to tell, and
     // makes the mask all ones.
     const std::int32_t biased = rounded(root_of_sum ? std::sqrt(row + column[x]) : row * column[x]) + half;
     const std::int32_t unsure_mask = (((biased + 1) & (one - 1)) - 3) >> 31;
     std::int32_t source = x - strip_width + (biased >> fraction_bits<Real>);
-    if (clamped) {  // to 0..X with masks: below 0, source >> 31 is all ones
+    if (clamped) {  // to 0..last_column with masks: below 0, source >> 31 is all ones
       source &= ~(source >> 31);
-      const std::int32_t beyond = source - X;
-      source = X + (beyond & (beyond >> 31));
+      const std::int32_t beyond = source - last_column;
+      source = last_column + (beyond & (beyond >> 31));
     }
     sources[x] = source | unsure_mask;
     unsure |= unsure_mask;
@@ -173,38 +173,38 @@ void draw_random_strip(int strip_width) {
   }
 }
 
-int source_column(int index, int strip_width, int x, int y, int X, int Y) {
-  const double z = surface_depth(index, x, y, X, Y);
+int source_column(int index, int strip_width, int x, int y, int last_column, int last_row) {
+  const double z = surface_depth(index, x, y, last_column, last_row);
   // In extended precision; ties round to even (the default rounding mode).
   const std::int64_t shift = std::llrint(static_cast<long double>(strip_width) * z / depth_normaliser);
   const int source = static_cast<int>((x - strip_width) + shift);
-  return source < 0 ? 0 : source > X ? X : source;
+  return source < 0 ? 0 : source > last_column ? last_column : source;
 }
 
-const int* row_source_columns(int index, int strip_width, int y, int X, int Y) {
-  ShiftTerms& terms = shift_terms(index, strip_width, X, Y);
+const int* row_source_columns(int index, int strip_width, int y, int last_column, int last_row) {
+  ShiftTerms& terms = shift_terms(index, strip_width, last_column, last_row);
   int* sources = terms.sources.data();
   bool unsure = true;
   switch (terms.estimate) {
     case Estimate::products:
       unsure = estimate_row<double, false, false>(terms.products.row[y], terms.products.column.data(), strip_width,
-                                                  X, sources);
+                                                  last_column, sources);
       break;
     case Estimate::clamped_products:
       unsure = estimate_row<double, false, true>(terms.products.row[y], terms.products.column.data(), strip_width,
-                                                 X, sources);
+                                                 last_column, sources);
       break;
     case Estimate::cones:
-      unsure = estimate_row<float, true, false>(terms.cones.row[y], terms.cones.column.data(), strip_width, X,
+      unsure = estimate_row<float, true, false>(terms.cones.row[y], terms.cones.column.data(), strip_width, last_column,
                                                 sources);
       break;
-    case Estimate::exact:
-      for (int x = strip_width; x <= X; ++x) sources[x] = -1;
+    case Estimate::none:
+      for (int x = strip_width; x <= last_column; ++x) sources[x] = -1;
       break;
   }
   if (unsure) {
-    for (int x = strip_width; x <= X; ++x) {
-      if (sources[x] < 0) sources[x] = source_column(index, strip_width, x, y, X, Y);
+    for (int x = strip_width; x <= last_column; ++x) {
+      if (sources[x] < 0) sources[x] = source_column(index, strip_width, x, y, last_column, last_row);
     }
   }
   return sources;
@@ -225,29 +225,6 @@ void draw_surface_pass(int index, int strip_width, bool random_dot_mode) {
       // right edge); plot_pixel takes it modulo 256.
       const std::uint32_t colour = random_dot_mode ? platform::read_pixel(sources[x], y)
                                                    : static_cast<std::uint32_t>(x - sources[x]);
-      platform::plot_pixel(x, y, colour);
-    }
-  }
-}
-
-void draw_random_strip_per_pixel(int strip_width) {
-  const int last_row = platform::largest_y();
-  for (int y = 0; y <= last_row; ++y) {
-    for (int x = 0; x <= strip_width; ++x) {
-      const std::int64_t colour = platform::random64(platform::largest_colour());
-      platform::plot_pixel(x, y, static_cast<std::uint32_t>(colour));
-    }
-  }
-}
-
-void draw_surface_pass_per_pixel(int index, int strip_width, bool random_dot_mode) {
-  const int last_row = platform::largest_y();
-  for (int y = 0; y <= last_row; ++y) {
-    const int last_column = platform::largest_x();
-    for (int x = strip_width; x <= last_column; ++x) {
-      const int source = source_column(index, strip_width, x, y, last_column, last_row);
-      const std::uint32_t colour = random_dot_mode ? platform::read_pixel(source, y)
-                                                   : static_cast<std::uint32_t>(x - source);
       platform::plot_pixel(x, y, colour);
     }
   }

@@ -46,11 +46,11 @@ const Sines& sines_of_v(int column, double v) {
 }
 
 // u and v are formed in extended precision and stored as doubles.
-double row_coordinate(int y, int X) {
-  return static_cast<double>((y - static_cast<extended>(X) / 2) / pixels_per_unit);
+double row_coordinate(int y, int last_column) {
+  return static_cast<double>((y - static_cast<extended>(last_column) / 2) / pixels_per_unit);
 }
-double column_coordinate(int x, int Y) {
-  return static_cast<double>((x - static_cast<extended>(Y) / 2) / pixels_per_unit);
+double column_coordinate(int x, int last_row) {
+  return static_cast<double>((x - static_cast<extended>(last_row) / 2) / pixels_per_unit);
 }
 
 // The factors of separable_depth: what each surface takes from the row (u or
@@ -87,9 +87,9 @@ double column_term(int index, int x, double v) {
 
 // Each formula is evaluated in extended precision from the stored u and v, and
 // z is rounded to a double when it is returned.
-double surface_depth(int index, int x, int y, int X, int Y) {
-  const double u = row_coordinate(y, X);
-  const double v = column_coordinate(x, Y);
+double surface_depth(int index, int x, int y, int last_column, int last_row) {
+  const double u = row_coordinate(y, last_column);
+  const double v = column_coordinate(x, last_row);
   const extended lu = u;
   const extended lv = v;
   switch (index) {
@@ -115,10 +115,10 @@ double surface_depth(int index, int x, int y, int X, int Y) {
   }
 }
 
-SeparableDepth separable_depth(int index, int X, int Y) {
-  SeparableDepth depth{index >= 4, std::vector<double>(Y + 1), std::vector<double>(X + 1)};
-  for (int y = 0; y <= Y; ++y) depth.row[y] = row_term(index, y, row_coordinate(y, X));
-  for (int x = 0; x <= X; ++x) depth.column[x] = column_term(index, x, column_coordinate(x, Y));
+SeparableDepth separable_depth(int index, int last_column, int last_row) {
+  SeparableDepth depth{index >= 4, std::vector<double>(last_row + 1), std::vector<double>(last_column + 1)};
+  for (int y = 0; y <= last_row; ++y) depth.row[y] = row_term(index, y, row_coordinate(y, last_column));
+  for (int x = 0; x <= last_column; ++x) depth.column[x] = column_term(index, x, column_coordinate(x, last_row));
   return depth;
 }
 

@@ -1,7 +1,7 @@
 // The text of the fault report, the same on every system: "Runtime error N at
 // $AAAAAAAA", then "  $AAAAAAAA" for the same address and for each calling
 // frame, then an empty line; every line ends with CR LF. Each system's fault
-// handler (fault_linux.cpp, fault_windows.cpp) finds the address and the frames
+// handler (linux/fault.cpp, windows/fault.cpp) finds the address and the frames
 // and writes the text.
 #pragma once
 

@@ -9,11 +9,11 @@
 
 namespace platform {
 
-Surface internal::surface;
+Surface internal::drawing_area;
 
 namespace {
 
-using internal::surface;
+using internal::drawing_area;
 
 WindowBackend* backend = nullptr;  // chosen backend; the system's window when none was chosen
 WindowBackend* open_backend = nullptr;
@@ -40,7 +40,6 @@ void fail(int code, std::string message) {
 
 void use_window_backend(WindowBackend& chosen) { backend = &chosen; }
 void set_window_presentation(const Presentation& chosen) { presentation = chosen; }
-const Surface& drawing_surface() { return surface; }
 
 void open_graphics_window(std::int16_t& driver, std::int16_t& mode, std::string_view title) {
   close_graphics_window();
@@ -52,16 +51,16 @@ void open_graphics_window(std::int16_t& driver, std::int16_t& mode, std::string_
     width = 1024;
     height = 768;
   } else {
-    surface.resize(0, 0);
+    drawing_area.resize(0, 0);
     return fail(graph_invalid_mode, "driver " + std::to_string(driver) + " has no mode " + std::to_string(mode));
   }
-  surface.resize(width, height);
+  drawing_area.resize(width, height);
   draw_colour = static_cast<std::uint8_t>(white);
   fill_pattern = solid_fill;
   fill_colour = static_cast<std::uint8_t>(white);
   WindowBackend& chosen = backend ? *backend : system_window();
-  if (std::string why = chosen.open(surface, title, presentation); !why.empty()) {
-    surface.resize(0, 0);
+  if (std::string why = chosen.open(drawing_area, title, presentation); !why.empty()) {
+    drawing_area.resize(0, 0);
     return fail(graph_not_opened, std::move(why));
   }
   open_backend = &chosen;
@@ -78,15 +77,15 @@ void close_graphics_window() {
 int graph_result() { return result; }
 std::string_view graph_error_message() { return error_message; }
 
-int largest_x() { return surface.width() - 1 < 0 ? 0 : surface.width() - 1; }
-int largest_y() { return surface.height() - 1 < 0 ? 0 : surface.height() - 1; }
+int largest_x() { return drawing_area.width() - 1 < 0 ? 0 : drawing_area.width() - 1; }
+int largest_y() { return drawing_area.height() - 1 < 0 ? 0 : drawing_area.height() - 1; }
 int largest_colour() { return 255; }
 
-void clear_window() { surface.clear(background); }
+void clear_window() { drawing_area.clear(background); }
 
 void set_draw_colour(std::uint32_t colour) { draw_colour = palette_index(colour); }
 
-void draw_line(int x1, int y1, int x2, int y2) { surface.line(cut(x1), cut(y1), cut(x2), cut(y2), draw_colour); }
+void draw_line(int x1, int y1, int x2, int y2) { drawing_area.line(cut(x1), cut(y1), cut(x2), cut(y2), draw_colour); }
 
 void set_fill(int pattern, std::uint32_t colour) {
   fill_pattern = pattern;
@@ -95,7 +94,7 @@ void set_fill(int pattern, std::uint32_t colour) {
 
 void draw_filled_ellipse(int x, int y, int x_radius, int y_radius) {
   const std::uint8_t interior = fill_pattern == empty_fill ? background : fill_colour;
-  surface.filled_ellipse(cut(x), cut(y), cut(x_radius), cut(y_radius), draw_colour, interior);
+  drawing_area.filled_ellipse(cut(x), cut(y), cut(x_radius), cut(y_radius), draw_colour, interior);
 }
 
 std::uint8_t wait_key() {

@@ -38,7 +38,7 @@ inline constexpr int graph_not_opened = -3;
 // graph_result() with a reason in graph_error_message().
 void open_graphics_window(std::int16_t& driver, std::int16_t& mode, std::string_view title);
 // Closes the window; returns once it is gone. The drawing area's last picture is
-// kept for drawing_area() (the snapshot tool saves it).
+// kept for copy_drawing_area() (the snapshot tool saves it).
 void close_graphics_window();
 int graph_result();
 std::string_view graph_error_message();
@@ -48,20 +48,20 @@ int largest_y();
 int largest_colour();
 
 namespace internal {
-extern Surface surface;  // the drawing area (graphics.cpp)
+extern Surface drawing_area;  // graphics.cpp
 }
 
 void clear_window();
 // The two per-pixel calls are inline: they are most of what a frame does
 // besides its arithmetic.
 inline void plot_pixel(int x, int y, std::uint32_t colour) {
-  internal::surface.plot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+  internal::drawing_area.plot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                          static_cast<std::uint8_t>(colour));
 }
 // The pixel's palette index, given as the lowest index that holds the same
 // colour (16 and 247..255 read as 0, 31 as 15); 0 outside the drawing area.
 inline std::uint8_t read_pixel(int x, int y) {
-  return read_back_index[internal::surface.get(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))];
+  return read_back_index[internal::drawing_area.get(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))];
 }
 void set_draw_colour(std::uint32_t colour);
 // A one-pixel line in the drawing colour, both end points included.

@@ -59,9 +59,9 @@ bool open_headless_window(std::int16_t mode, std::uint32_t seed) {
 
 bool headless_keys_ran_out() { return headless.ran_out(); }
 
-DrawingArea drawing_area() {
-  const Surface& surface = drawing_surface();
-  return {surface.width(), surface.height(), surface.copy()};
+Picture copy_drawing_area() {
+  const Surface& area = internal::drawing_area;
+  return {area.width(), area.height(), area.copy()};
 }
 
 }  // namespace platform

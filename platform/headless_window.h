@@ -23,12 +23,12 @@ bool headless_keys_ran_out();
 
 // The drawing area as it stands (also after the window closed): raw palette
 // indices, row by row from the top.
-struct DrawingArea {
+struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
-DrawingArea drawing_area();
+Picture copy_drawing_area();
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The narrow boundary between the graphics operations and what shows the
 // drawing area: a real window (SDL on Linux, Win32 on Windows), or the
-// headless twin. graphics.cpp owns the surface and the drawing state; a
-// backend shows the surface and supplies keys.
+// headless twin. graphics.cpp owns the drawing area and the drawing state; a
+// backend shows the drawing area and supplies keys.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +35,12 @@ class WindowBackend {
   virtual std::uint8_t wait_key() = 0;
 };
 
-// The real window, the default backend: sdl_window.cpp or win32_window.cpp,
+// The real window, the default backend: linux/sdl_window.cpp or windows/win32_window.cpp,
 // whichever the system builds.
 WindowBackend& system_window();
 // Chooses the backend for the next open_graphics_window.
 void use_window_backend(WindowBackend& backend);
 // Chooses how the next window shows the drawing area.
 void set_window_presentation(const Presentation& presentation);
-// The drawing area that graphics.cpp draws on.
-const Surface& drawing_surface();
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/saved_pictures.h"
+#include "platform/desktop/saved_pictures.h"
 
 namespace platform {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "korvelan/viewer.h"
-#include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
 #include "platform/headless_window.h"
-#include "platform/output_file.h"
-#include "platform/picture_formats.h"
+#include "platform/desktop/output_file.h"
+#include "platform/desktop/picture_formats.h"
 #include "platform/random.h"
 #include "velumira/viewer.h"
 
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     if (seeded) platform::fix_random_seed(*seed);
     if (const int status = found->second(); status != 0)
       throw Failure(program + " ended with code " + std::to_string(status));
-    const platform::DrawingArea area = platform::drawing_area();
+    const platform::Picture area = platform::copy_drawing_area();
 
     // Staged files are written first: if one of them fails, nothing has gone
     // to a pipe or device yet, and no file is left behind.

@@ -7,82 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#include "velumira/rays.h"
 #include "velumira/scene.h"
 
 namespace velumira {
-
-namespace {
-
-using extended = long double;
-
-// The eyes lie at depth +1000, at X = -120 (left) and X = +120 (right), Y = 0;
-// the screen plane at depth 0. These values are exact doubles; they are held as
-// extended so that every expression they enter is evaluated in extended
-// precision, and each march quantity is rounded to a double when stored.
-constexpr extended eye_distance = 1000.0L;
-constexpr extended half_eye_separation = 120.0L;
-// A march starts at -451 and goes 50 deeper each step, so it samples -501,
-// -551, -601 and -651: one unit behind each of the scene's four levels.
-constexpr double march_start = -451.0;
-constexpr double march_step = 50.0;
-constexpr int last_step = 3;  // where every march stops: the scene is nowhere deeper
-// The two rays must stop less than this apart (they do so exactly when they
-// stop at the same step).
-constexpr extended acceptance_tolerance = 5.0L;
-
-// The points of the two rays at depth z, as the marches store them.
-double left_ray_x(double z, double dx) {
-  return static_cast<double>((eye_distance - z) * (dx + half_eye_separation) / eye_distance - half_eye_separation);
-}
-double right_ray_x(double z, double s) {
-  return static_cast<double>((eye_distance - z) * (s - half_eye_separation) / eye_distance + half_eye_separation);
-}
-// The eyes are level, so y is the same expression for both rays.
-double ray_y(double z, double sy) { return static_cast<double>((eye_distance - z) * sy / eye_distance); }
-
-// Where the line from the right eye to the point (x, y) at depth z crosses the
-// screen plane: s = k (x - 120) + 120, t = k y with k = 1000 / (1000 - z).
-double crossing_scale(double z) { return static_cast<double>(eye_distance / (eye_distance - z)); }
-double crossing_x(double k, double x) {
-  return static_cast<double>(k * (x - half_eye_separation) + half_eye_separation);
-}
-double crossing_y(double k, double y) { return static_cast<double>(extended{k} * y); }
-
-}  // namespace
-
-double step_depth(int step) { return march_start - (step + 1) * march_step; }
-
-eye_link trace_link(double dx, double dy) {
-  // Left ray: step deeper until the point lies at or behind the scene.
-  double z1 = march_start;
-  double x1 = 0.0;
-  double y1 = 0.0;
-  do {
-    z1 = z1 - march_step;
-    x1 = left_ray_x(z1, dx);
-    y1 = ray_y(z1, dy);
-  } while (z1 > scene_depth(x1, y1));
-
-  const double k = crossing_scale(z1);
-  const double s = crossing_x(k, x1);
-  const double t = crossing_y(k, y1);
-
-  // Right ray through (s, t): it stops at the left ray's step unless a nearer
-  // surface hides the hit from the right eye.
-  double z2 = march_start;
-  double x2 = 0.0;
-  double y2 = 0.0;
-  do {
-    z2 = z2 - march_step;
-    x2 = right_ray_x(z2, s);
-    y2 = ray_y(z2, t);
-  } while (z2 > scene_depth(x2, y2));
-
-  const bool seen_by_both = std::fabs(extended{z1} - z2) < acceptance_tolerance;
-  return {seen_by_both, std::llrint(s), std::llrint(t), z1};
-}
-
-// ---- The tables -------------------------------------------------------------
 
 namespace {
 
@@ -134,9 +62,9 @@ void links_from_stops(const std::uint8_t* __restrict stops, std::size_t columns,
 
 }  // namespace
 
-link_tables::march_point link_tables::make_point(int step, const std::vector<double>& xs,
+LinkTables::MarchPoint LinkTables::make_point(int step, const std::vector<double>& xs,
                                                  const std::vector<double>& ys) {
-  march_point point{step, {}, {}, {}, {}};
+  MarchPoint point{step, {}, {}, {}, {}};
   for (const double x : xs) point.bar_in_column.push_back(on_grid_bar(x));
   for (const double y : ys) point.bar_in_row.push_back(on_grid_bar(y));
 
@@ -155,7 +83,7 @@ link_tables::march_point link_tables::make_point(int step, const std::vector<dou
     auto inside_disc = [&](int j) { return in_disc(xs[j], y); };
     point.disc.push_back({end_of_prefix(0, centre, outside_disc), end_of_prefix(centre, width, inside_disc)});
 
-    std::vector<column_range>& runs = point.heart.emplace_back();
+    std::vector<ColumnRange>& runs = point.heart.emplace_back();
     for (int j = heart_first; j < heart_end; ++j) {
       if (!in_heart(xs[j], y)) continue;
       if (!runs.empty() && runs.back().end == j) ++runs.back().end;
@@ -165,7 +93,7 @@ link_tables::march_point link_tables::make_point(int step, const std::vector<dou
   return point;
 }
 
-link_tables::link_tables(int last_column, int last_row)
+LinkTables::LinkTables(int last_column, int last_row)
     : last_column_(last_column),
       last_row_(last_row),
       steps_(static_cast<std::size_t>(last_column + 1)),
@@ -179,7 +107,7 @@ link_tables::link_tables(int last_column, int last_row)
     return values;
   };
   target_y_.resize(static_cast<std::size_t>(last_step + 1) * (last_row + 1));
-  std::array<std::vector<march_point>, last_step + 1> right;
+  std::array<std::vector<MarchPoint>, last_step + 1> right;
   for (int left = 0; left <= last_step; ++left) {
     const double z1 = step_depth(left);
     const double k = crossing_scale(z1);
@@ -202,23 +130,23 @@ link_tables::link_tables(int last_column, int last_row)
     }
   }
   for (auto& points : right)
-    for (march_point& point : points) points_.push_back(std::move(point));
+    for (MarchPoint& point : points) points_.push_back(std::move(point));
   stops_.resize(points_.size() * steps_.size());
 }
 
-void link_tables::fill_stops(const march_point& point, int row, std::uint8_t* stops) const {
+void LinkTables::fill_stops(const MarchPoint& point, int row, std::uint8_t* stops) const {
   const std::size_t columns = steps_.size();
   if (point.step < grid_step) std::memset(stops, 0, columns);
   else if (point.bar_in_row[row]) std::memset(stops, 1, columns);
   else std::memcpy(stops, point.bar_in_column.data(), columns);
-  auto set = [&](column_range range) {
+  auto set = [&](ColumnRange range) {
     if (range.first < range.end) std::memset(stops + range.first, 1, range.end - range.first);
   };
   if (point.step >= disc_step) set(point.disc[row]);
-  for (const column_range run : point.heart[row]) set(run);
+  for (const ColumnRange run : point.heart[row]) set(run);
 }
 
-link_tables::row link_tables::links_of_row(int row) {
+LinkTables::Row LinkTables::links_of_row(int row) {
   const std::size_t columns = steps_.size();
   for (std::size_t p = 0; p < points_.size(); ++p) fill_stops(points_[p], row, &stops_[p * columns]);
   links_from_stops(stops_.data(), columns, target_x_.data(), &target_y_[row * (last_step + 1)], steps_.data(),
@@ -226,8 +154,8 @@ link_tables::row link_tables::links_of_row(int row) {
   return {steps_.data(), x_.data(), y_.data()};
 }
 
-link_tables& link_tables_for(int last_column, int last_row) {
-  static std::optional<link_tables> tables;
+LinkTables& link_tables_for(int last_column, int last_row) {
+  static std::optional<LinkTables> tables;
   if (!tables || !tables->fits(last_column, last_row)) tables.emplace(last_column, last_row);
   return *tables;
 }

@@ -1,5 +1,5 @@
 // velumira: a ray-cast random-dot stereogram of a grid, a disc and a heart.
-#include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
 #include "platform/fault.h"
 #include "velumira/viewer.h"
 

@@ -4,6 +4,8 @@
 // the only picture memory: colours drawn earlier in the frame are read back.
 #pragma once
 
+#include <cstdint>
+
 namespace velumira {
 
 // In texture mode, 1001 passes of two random lines each (one from the left edge
@@ -17,9 +19,8 @@ void draw_texture(bool depth_mode);
 // there, depth mode paints it with the colour number of the depth.
 void render_stereogram(bool depth_mode);
 
-// The same frame with every link traced by trace_link as the scan reaches it:
-// the definition that render_stereogram follows pixel for pixel, many times
-// slower.
-void render_stereogram_plain(bool depth_mode);
+// The colour number of a link in depth mode: -501, -551, -601, -651 give the
+// palette indices 11, 217, 167, 117.
+std::uint32_t depth_colour(double depth);
 
 }  // namespace velumira

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "korvelan/per_pixel.h"
 #include "korvelan/surfaces.h"
 #include "platform/graphics.h"
 #include "platform/headless_window.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-using platform::DrawingArea;
+using platform::Picture;
 using platform::read_pixel;
 
-constexpr int X = 1023;  // largest column and row of the 1024 x 768 window
-constexpr int Y = 767;
+constexpr int last_column = 1023;  // largest column and row of the 1024 x 768 window
+constexpr int last_row = 767;
 constexpr int W = 123;  // strip width
 constexpr std::uint32_t seed = 4711;
 
@@ -31,30 +32,30 @@ class Renderer : public testing::Test {
 
   // One frame on a cleared drawing area; the window stays open, so read_pixel
   // still names the colours of the finished picture.
-  static DrawingArea frame(int index, bool random_dot_mode) {
+  static Picture frame(int index, bool random_dot_mode) {
     platform::clear_window();
     if (random_dot_mode) korvelan::draw_random_strip(W);
     korvelan::draw_surface_pass(index, W, random_dot_mode);
-    return platform::drawing_area();
+    return platform::copy_drawing_area();
   }
 };
 
 TEST_F(Renderer, StripTakesOneRandomDrawPerPixelInDrawingOrder) {
   platform::clear_window();
   korvelan::draw_random_strip(W);
-  const DrawingArea strip = platform::drawing_area();
+  const Picture strip = platform::copy_drawing_area();
   platform::seed_random();  // the same sequence again
-  for (int y = 0; y <= Y; ++y) {
+  for (int y = 0; y <= last_row; ++y) {
     for (int x = 0; x <= W; ++x) ASSERT_EQ(strip.at(x, y), platform::random64(255)) << x << ", " << y;
-    for (int x = W + 1; x <= X; ++x) ASSERT_EQ(strip.at(x, y), 0) << x << ", " << y;
+    for (int x = W + 1; x <= last_column; ++x) ASSERT_EQ(strip.at(x, y), 0) << x << ", " << y;
   }
 }
 
 TEST_F(Renderer, ConsecutiveStripsDiffer) {
-  const DrawingArea first = frame(0, true);
-  const DrawingArea second = frame(0, true);
+  const Picture first = frame(0, true);
+  const Picture second = frame(0, true);
   int same = 0;
-  for (int y = 0; y <= Y; ++y) {
+  for (int y = 0; y <= last_row; ++y) {
     for (int x = 0; x <= W; ++x) same += first.at(x, y) == second.at(x, y);
   }
   EXPECT_LT(same, 768 * 124 / 100);  // about 1 in 255 by chance
@@ -74,7 +75,7 @@ const colour_case colour_cases[] = {
 };
 
 TEST_F(Renderer, ShiftColourAtChosenPixels) {
-  const DrawingArea picture = frame(0, false);
+  const Picture picture = frame(0, false);
   for (const colour_case& c : colour_cases) {
     EXPECT_EQ(picture.at(c.x, c.y), c.colour) << c.x << ", " << c.y;
   }
@@ -82,8 +83,8 @@ TEST_F(Renderer, ShiftColourAtChosenPixels) {
 
 TEST_F(Renderer, ShiftColourLeavesTheStripColumnsBlack) {
   for (int index = 0; index < korvelan::surface_count; ++index) {
-    const DrawingArea picture = frame(index, false);
-    for (int y = 0; y <= Y; ++y) {
+    const Picture picture = frame(index, false);
+    for (int y = 0; y <= last_row; ++y) {
       for (int x = 0; x < W; ++x) ASSERT_EQ(picture.at(x, y), 0) << "surface " << index;
     }
   }
@@ -91,10 +92,10 @@ TEST_F(Renderer, ShiftColourLeavesTheStripColumnsBlack) {
 
 // Surface 1 lies within +-0.5: shifts -14..14 give colours 109..137.
 TEST_F(Renderer, SurfaceOneColoursSpan109To137) {
-  const DrawingArea picture = frame(1, false);
+  const Picture picture = frame(1, false);
   int lowest = 255, highest = 0;
-  for (int y = 0; y <= Y; ++y) {
-    for (int x = W; x <= X; ++x) {
+  for (int y = 0; y <= last_row; ++y) {
+    for (int x = W; x <= last_column; ++x) {
       lowest = std::min<int>(lowest, picture.at(x, y));
       highest = std::max<int>(highest, picture.at(x, y));
     }
@@ -106,9 +107,9 @@ TEST_F(Renderer, SurfaceOneColoursSpan109To137) {
 // At the top rows surface 0's shift rounds to 0 (x*y < 3658): the strip repeats
 // with a period of W columns, column W included.
 TEST_F(Renderer, FlatStretchRepeatsTheStrip) {
-  const DrawingArea picture = frame(0, true);
+  const Picture picture = frame(0, true);
   for (int y = 0; y <= 3; ++y) {
-    for (int x = W; x <= X; ++x) ASSERT_EQ(picture.at(x, y), read_pixel(x - W, y)) << x << ", " << y;
+    for (int x = W; x <= last_column; ++x) ASSERT_EQ(picture.at(x, y), read_pixel(x - W, y)) << x << ", " << y;
   }
 }
 
@@ -118,11 +119,11 @@ TEST_F(Renderer, FlatStretchRepeatsTheStrip) {
 TEST_F(Renderer, RandomDotCopiesFromTheShiftColourDistance) {
   for (const int index : {0, 1, 2, 4, 5, 6}) {
     SCOPED_TRACE("surface " + std::to_string(index));
-    const DrawingArea distances = frame(index, false);
-    const DrawingArea picture = frame(index, true);
+    const Picture distances = frame(index, false);
+    const Picture picture = frame(index, true);
     int nearest = 255, farthest = 0;
-    for (int y = 0; y <= Y; ++y) {
-      for (int x = W; x <= X; ++x) {
+    for (int y = 0; y <= last_row; ++y) {
+      for (int x = W; x <= last_column; ++x) {
         const int d = distances.at(x, y);
         ASSERT_TRUE(d >= 1 && d <= x) << x << ", " << y;
         ASSERT_EQ(picture.at(x, y), read_pixel(x - d, y)) << x << ", " << y;
@@ -141,23 +142,23 @@ TEST_F(Renderer, RandomDotCopiesFromTheShiftColourDistance) {
 // strip's first column), far-right ones to column 1023, not drawn yet, and
 // sources at or right of the pixel itself still hold the background.
 TEST_F(Renderer, SurfaceThreeReachesBothClamps) {
-  const DrawingArea distances = frame(3, false);
-  const DrawingArea picture = frame(3, true);
+  const Picture distances = frame(3, false);
+  const Picture picture = frame(3, true);
   int left_clamps = 0, right_clamps = 0, ahead = 0;
-  for (int y = 0; y <= Y; ++y) {
-    for (int x = W; x <= X; ++x) {
+  for (int y = 0; y <= last_row; ++y) {
+    for (int x = W; x <= last_column; ++x) {
       // The unrounded shift, kept a column away from every boundary.
-      const double shift = W * korvelan::surface_depth(3, x, y, X, Y) / 4.5;
+      const double shift = W * korvelan::surface_depth(3, x, y, last_column, last_row) / 4.5;
       const double source = x - W + shift;
       if (source < -1) {
         ++left_clamps;
         ASSERT_EQ(distances.at(x, y), x % 256) << x << ", " << y;
         ASSERT_EQ(picture.at(x, y), read_pixel(0, y)) << x << ", " << y;
-      } else if (source > X + 1) {
+      } else if (source > last_column + 1) {
         ++right_clamps;
-        ASSERT_EQ(distances.at(x, y), (x - X + 256) % 256) << x << ", " << y;
+        ASSERT_EQ(distances.at(x, y), (x - last_column + 256) % 256) << x << ", " << y;
         ASSERT_EQ(picture.at(x, y), 0) << x << ", " << y;
-      } else if (source > x + 1 && source < X - 1) {
+      } else if (source > x + 1 && source < last_column - 1) {
         ++ahead;
         ASSERT_EQ(picture.at(x, y), 0) << x << ", " << y;
       }
@@ -174,17 +175,18 @@ TEST_F(Renderer, SurfaceThreeReachesBothClamps) {
 // program's window, and with an even largest row, where surface 3's guard
 // against v = 0 applies and its shifts grow beyond what the estimate handles.
 struct geometry {
-  int X, Y, strip_width;
+  int last_column, last_row, strip_width;
 };
 
 TEST(RowSourceColumns, EveryPixelFollowsTheDefinition) {
-  for (const geometry g : {geometry{X, Y, W}, geometry{X, 766, W}}) {
+  for (const geometry g : {geometry{last_column, last_row, W}, geometry{last_column, 766, W}}) {
     for (int index = 0; index < korvelan::surface_count; ++index) {
-      SCOPED_TRACE("surface " + std::to_string(index) + ", largest row " + std::to_string(g.Y));
-      for (int y = 0; y <= g.Y; ++y) {
-        const int* sources = korvelan::row_source_columns(index, g.strip_width, y, g.X, g.Y);
-        for (int x = g.strip_width; x <= g.X; ++x) {
-          ASSERT_EQ(sources[x], korvelan::source_column(index, g.strip_width, x, y, g.X, g.Y)) << x << ", " << y;
+      SCOPED_TRACE("surface " + std::to_string(index) + ", largest row " + std::to_string(g.last_row));
+      for (int y = 0; y <= g.last_row; ++y) {
+        const int* sources = korvelan::row_source_columns(index, g.strip_width, y, g.last_column, g.last_row);
+        for (int x = g.strip_width; x <= g.last_column; ++x) {
+          ASSERT_EQ(sources[x], korvelan::source_column(index, g.strip_width, x, y, g.last_column, g.last_row))
+              << x << ", " << y;
         }
       }
     }
@@ -194,14 +196,14 @@ TEST(RowSourceColumns, EveryPixelFollowsTheDefinition) {
 // Frames after frames, the strip's draws running on from the seed: the
 // renderer and its definition, pixel by pixel, give the same pictures. (The
 // viewer's tests follow key paths from another seed the same way.)
-std::vector<DrawingArea> frames(bool random_dot_mode, bool per_pixel) {
+std::vector<Picture> frames(bool random_dot_mode, bool per_pixel) {
   platform::open_headless_window(platform::mode_1024x768, seed);
-  std::vector<DrawingArea> pictures;
+  std::vector<Picture> pictures;
   for (int index = 0; index < korvelan::surface_count; ++index) {
     platform::clear_window();
     if (random_dot_mode) (per_pixel ? korvelan::draw_random_strip_per_pixel : korvelan::draw_random_strip)(W);
     (per_pixel ? korvelan::draw_surface_pass_per_pixel : korvelan::draw_surface_pass)(index, W, random_dot_mode);
-    pictures.push_back(platform::drawing_area());
+    pictures.push_back(platform::copy_drawing_area());
   }
   platform::close_graphics_window();
   return pictures;
@@ -209,8 +211,8 @@ std::vector<DrawingArea> frames(bool random_dot_mode, bool per_pixel) {
 
 TEST(Frames, FollowTheDefinition) {
   for (const bool random_dot_mode : {true, false}) {
-    const std::vector<DrawingArea> fast = frames(random_dot_mode, false);
-    const std::vector<DrawingArea> plain = frames(random_dot_mode, true);
+    const std::vector<Picture> fast = frames(random_dot_mode, false);
+    const std::vector<Picture> plain = frames(random_dot_mode, true);
     for (int index = 0; index < korvelan::surface_count; ++index) {
       EXPECT_TRUE(fast[index].pixels == plain[index].pixels)
           << "surface " << index << (random_dot_mode ? ", random dots" : ", shift colours");

@@ -10,8 +10,8 @@ namespace {
 
 using korvelan::surface_depth;
 
-constexpr int X = 1023;  // largest column and row of the 1024 x 768 window
-constexpr int Y = 767;
+constexpr int last_column = 1023;  // largest column and row of the 1024 x 768 window
+constexpr int last_row = 767;
 constexpr int strip_width = 123;
 
 struct depth_case {
@@ -42,9 +42,9 @@ TEST(Surfaces, DepthAtChosenPixels) {
   for (const depth_case& c : depth_cases) {
     SCOPED_TRACE("surface " + std::to_string(c.index) + " at (" + std::to_string(c.x) + ", " +
                  std::to_string(c.y) + ")");
-    EXPECT_DOUBLE_EQ(surface_depth(c.index, c.x, c.y, X, Y), c.z);
+    EXPECT_DOUBLE_EQ(surface_depth(c.index, c.x, c.y, last_column, last_row), c.z);
   }
-  EXPECT_EQ(surface_depth(0, 0, 0, X, Y), 0.0);  // exactly
+  EXPECT_EQ(surface_depth(0, 0, 0, last_column, last_row), 0.0);  // exactly
 }
 
 // The extremes over the pixels the renderer evaluates (all rows, columns from
@@ -65,9 +65,9 @@ TEST(Surfaces, RangesOverTheWindow) {
     SCOPED_TRACE("surface " + std::to_string(c.index));
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (int y = 0; y <= Y; ++y) {
-      for (int x = strip_width; x <= X; ++x) {
-        const double z = surface_depth(c.index, x, y, X, Y);
+    for (int y = 0; y <= last_row; ++y) {
+      for (int x = strip_width; x <= last_column; ++x) {
+        const double z = surface_depth(c.index, x, y, last_column, last_row);
         low = std::min(low, z);
         high = std::max(high, z);
       }
@@ -83,24 +83,24 @@ TEST(Surfaces, SixIsFourWithUAndVExchanged) {
   const int pixels[][2] = {{200, 300}, {383, 511}, {700, 150}, {1000, 639}, {500, 767}, {128, 0}};
   for (const auto& [x, y] : pixels) {
     SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-    EXPECT_EQ(surface_depth(6, x, y, X, Y), surface_depth(4, y - 128, x + 128, X, Y));
+    EXPECT_EQ(surface_depth(6, x, y, last_column, last_row), surface_depth(4, y - 128, x + 128, last_column, last_row));
   }
 }
 
 TEST(Surfaces, FiveIsLowestAroundTheOffsetOrigin) {
-  const double lowest = surface_depth(5, 383, 511, X, Y);
+  const double lowest = surface_depth(5, 383, 511, last_column, last_row);
   const int neighbours[][2] = {{384, 511}, {383, 512}, {384, 512}};
   for (const auto& [x, y] : neighbours) {
-    EXPECT_EQ(surface_depth(5, x, y, X, Y), lowest);
+    EXPECT_EQ(surface_depth(5, x, y, last_column, last_row), lowest);
   }
-  EXPECT_LT(lowest, surface_depth(5, 511, 383, X, Y));  // the picture's centre
+  EXPECT_LT(lowest, surface_depth(5, 511, 383, last_column, last_row));  // the picture's centre
 }
 
 // With an even largest row, 766, v is exactly 0 in column 383: the guard gives 0.
 TEST(Surfaces, ThreeIsZeroWhereVIsZero) {
-  for (int y = 0; y <= Y; ++y) {
-    ASSERT_EQ(surface_depth(3, 383, y, X, 766), 0.0) << "row " << y;
-    ASSERT_NE(surface_depth(3, 384, y, X, 766), 0.0) << "row " << y;
+  for (int y = 0; y <= last_row; ++y) {
+    ASSERT_EQ(surface_depth(3, 383, y, last_column, 766), 0.0) << "row " << y;
+    ASSERT_NE(surface_depth(3, 384, y, last_column, 766), 0.0) << "row " << y;
   }
 }
 

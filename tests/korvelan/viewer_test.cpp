@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvelan/per_pixel.h"
 #include "korvelan/renderer.h"
 #include "platform/graphics.h"
 #include "platform/headless_window.h"
@@ -47,7 +48,7 @@ picture last_of_frames(const std::vector<frame_state>& frames) {
     }
   }
   platform::close_graphics_window();
-  return platform::drawing_area().pixels;
+  return platform::copy_drawing_area().pixels;
 }
 
 struct run_result {
@@ -59,7 +60,7 @@ run_result run_with_keys(std::vector<std::uint8_t> keys) {
   platform::use_headless_window(std::move(keys));
   platform::fix_random_seed(seed);
   const int exit_code = korvelan::run_korvelan();
-  return {exit_code, platform::headless_keys_ran_out(), platform::drawing_area().pixels};
+  return {exit_code, platform::headless_keys_ran_out(), platform::copy_drawing_area().pixels};
 }
 
 struct key_case {

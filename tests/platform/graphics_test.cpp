@@ -37,7 +37,7 @@ int open_window(std::int16_t driver, std::int16_t mode, std::vector<std::uint8_t
 
 // Every pixel that is not 0, with its raw palette index.
 std::map<Point, std::uint8_t> painted() {
-  const platform::DrawingArea area = platform::drawing_area();
+  const platform::Picture area = platform::copy_drawing_area();
   std::map<Point, std::uint8_t> result;
   for (int y = 0; y < area.height; ++y)
     for (int x = 0; x < area.width; ++x)
@@ -111,7 +111,7 @@ TEST_F(Window, ColourNumbersAreTakenModulo256) {
     SCOPED_TRACE("colour " + std::to_string(c.number));
     const int x = static_cast<int>(i);
     plot_pixel(x, 3, static_cast<std::uint32_t>(c.number));
-    EXPECT_EQ(platform::drawing_area().at(x, 3), c.index);
+    EXPECT_EQ(platform::copy_drawing_area().at(x, 3), c.index);
     EXPECT_EQ(read_pixel(x, 3), c.read);
   }
 }
@@ -420,7 +420,7 @@ TEST(WindowOpening, DriverThreeOpensTheTwoModes) {
     // The whole area is there and starts black.
     plot_pixel(c.largest_x, c.largest_y, 9);
     EXPECT_EQ(read_pixel(c.largest_x, c.largest_y), 9);
-    const auto area = platform::drawing_area();
+    const auto area = platform::copy_drawing_area();
     EXPECT_EQ(area.width, c.largest_x + 1);
     EXPECT_EQ(area.height, c.largest_y + 1);
     EXPECT_EQ(painted().size(), 1u);
@@ -456,7 +456,7 @@ TEST(WindowOpening, OtherDriversAndModesOpenNothing) {
     draw_filled_ellipse(0, 0, 3, 3);
     clear_window();
     EXPECT_EQ(read_pixel(0, 0), 0);
-    EXPECT_EQ(platform::drawing_area().pixels.size(), 0u);
+    EXPECT_EQ(platform::copy_drawing_area().pixels.size(), 0u);
     // No window, no keys: 0 at once, though the key list holds others.
     EXPECT_EQ(platform::wait_key(), 0);
     EXPECT_EQ(platform::wait_key(), 0);
@@ -478,7 +478,7 @@ TEST_F(Window, ClearWindowMakesEveryPixelBlack) {
   ASSERT_GT(painted().size(), 100000u);
   clear_window();
   EXPECT_TRUE(painted().empty());
-  EXPECT_EQ(platform::drawing_area().pixels.size(), 800u * 600u);
+  EXPECT_EQ(platform::copy_drawing_area().pixels.size(), 800u * 600u);
 }
 
 TEST(WindowKeys, WaitKeyGivesTheKeysInOrder) {
@@ -497,7 +497,7 @@ TEST(WindowKeys, ClosedWindowKeepsItsLastPicture) {
   ASSERT_EQ(open_window(3, 6), platform::graph_ok);
   plot_pixel(12, 34, 56);
   platform::close_graphics_window();
-  const auto area = platform::drawing_area();
+  const auto area = platform::copy_drawing_area();
   ASSERT_EQ(area.width, 800);
   EXPECT_EQ(area.at(12, 34), 56);
 }

@@ -1,5 +1,6 @@
 // The row-at-a-time links against trace_link, for every pixel of the frame.
 #include "velumira/links.h"
+#include "velumira/per_pixel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@ constexpr int hx = 399;  // screen centre
 constexpr int hy = 299;
 
 TEST(Links, EveryLinkOfTheFrameIsTheTracedOne) {
-  velumira::link_tables& tables = velumira::link_tables_for(last_column, last_row);
+  velumira::LinkTables& tables = velumira::link_tables_for(last_column, last_row);
   int seen = 0, wrong = 0;
   for (int i = 0; i <= last_row; ++i) {
-    const velumira::link_tables::row links = tables.links_of_row(i);
+    const velumira::LinkTables::Row links = tables.links_of_row(i);
     for (int j = 0; j <= last_column; ++j) {
-      const velumira::eye_link traced = velumira::trace_link(j - hx, i - hy);
+      const velumira::EyeLink traced = velumira::trace_link(j - hx, i - hy);
       const bool link_seen = links.step[j] < velumira::unseen;
       const int step = links.step[j] % velumira::unseen;
       seen += link_seen;

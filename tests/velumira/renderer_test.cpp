@@ -13,10 +13,11 @@
 #include "platform/headless_window.h"
 #include "platform/random.h"
 #include "velumira/links.h"
+#include "velumira/per_pixel.h"
 
 namespace {
 
-using platform::DrawingArea;
+using platform::Picture;
 using picture = std::vector<std::uint8_t>;
 
 constexpr int width = 800;
@@ -32,13 +33,13 @@ class Renderer : public testing::Test {
   void TearDown() override { platform::close_graphics_window(); }
 
   // One frame drawn from a fresh seed; with links = false only the texture.
-  static DrawingArea frame(std::uint32_t seed, bool depth_mode, bool links = true) {
+  static Picture frame(std::uint32_t seed, bool depth_mode, bool links = true) {
     platform::fix_random_seed(seed);
     platform::seed_random();
     platform::clear_window();
     velumira::draw_texture(depth_mode);
     if (links) velumira::render_stereogram(depth_mode);
-    return platform::drawing_area();
+    return platform::copy_drawing_area();
   }
 };
 
@@ -52,7 +53,7 @@ std::vector<picture> run_frames(std::uint32_t seed, const std::string& frames, v
     platform::clear_window();
     velumira::draw_texture(mode == 'd');
     render(mode == 'd');
-    pictures.push_back(platform::drawing_area().pixels);
+    pictures.push_back(platform::copy_drawing_area().pixels);
   }
   return pictures;
 }
@@ -65,7 +66,7 @@ TEST_F(Renderer, FramesEqualThoseOfThePlainRenderer) {
   for (const run& r : {run{1, "tdt"}, run{2, "t"}, run{20240607, "t"}}) {
     SCOPED_TRACE(testing::Message() << "seed " << r.seed << ", frames " << r.frames);
     EXPECT_TRUE(run_frames(r.seed, r.frames, velumira::render_stereogram) ==
-                run_frames(r.seed, r.frames, velumira::render_stereogram_plain));
+                run_frames(r.seed, r.frames, velumira::render_stereogram_per_pixel));
   }
 }
 
@@ -73,7 +74,7 @@ TEST_F(Renderer, LinksShiftByTheDepthOfTheirLevel) {
   int accepted = 0, wrong = 0, first_target = width, last_target = 0;
   for (int i = 0; i < height; ++i) {
     for (int j = 0; j < width; ++j) {
-      const velumira::eye_link link = velumira::trace_link(j - hx, i - hy);
+      const velumira::EyeLink link = velumira::trace_link(j - hx, i - hy);
       if (!link.seen_by_both) continue;
       ++accepted;
       // 240 * -z / (1000 - z) is 80.1, 85.3, 90.1 and 94.6 at the four steps.
@@ -88,7 +89,7 @@ TEST_F(Renderer, LinksShiftByTheDepthOfTheirLevel) {
   EXPECT_GT(accepted, width * height * 9 / 10);
   EXPECT_EQ(first_target, 90);
   EXPECT_EQ(last_target, 889);
-  const velumira::eye_link centre = velumira::trace_link(0, 0);
+  const velumira::EyeLink centre = velumira::trace_link(0, 0);
   EXPECT_TRUE(centre.seen_by_both);
   EXPECT_EQ(centre.depth, -501.0);
   EXPECT_EQ(centre.x, 80);
@@ -99,7 +100,7 @@ TEST_F(Renderer, DepthFrameIsTheSameForEverySeed) {
 }
 
 TEST_F(Renderer, DepthFramePaintsTheFourLevelsRightOfColumn80) {
-  const DrawingArea area = frame(1, true);
+  const Picture area = frame(1, true);
   const std::set<int> colours(area.pixels.begin(), area.pixels.end());
   EXPECT_EQ(colours, (std::set<int>{0, 11, 117, 167, 217}));
   int lit_in_left_strip = 0;
@@ -110,8 +111,8 @@ TEST_F(Renderer, DepthFramePaintsTheFourLevelsRightOfColumn80) {
 }
 
 TEST_F(Renderer, TextureFrameKeepsTheTextureLeftOfColumn80) {
-  const DrawingArea texture = frame(4, false, false);
-  const DrawingArea full = frame(4, false);
+  const Picture texture = frame(4, false, false);
+  const Picture full = frame(4, false);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < 80; ++x) {
       ASSERT_EQ(full.at(x, y), texture.at(x, y)) << "at (" << x << ", " << y << ")";
@@ -120,7 +121,7 @@ TEST_F(Renderer, TextureFrameKeepsTheTextureLeftOfColumn80) {
 }
 
 TEST_F(Renderer, DepthModeDrawsNoTextureAndTakesNoRandomNumbers) {
-  const DrawingArea area = frame(5, true, false);
+  const Picture area = frame(5, true, false);
   EXPECT_TRUE(std::all_of(area.pixels.begin(), area.pixels.end(), [](auto c) { return c == 0; }));
   const std::uint32_t next = platform::random32(1u << 31);
   platform::seed_random();
@@ -130,7 +131,7 @@ TEST_F(Renderer, DepthModeDrawsNoTextureAndTakesNoRandomNumbers) {
 // Per pass: the colour, then the first line's end and start rows, then the
 // second line's end and start columns.
 TEST_F(Renderer, TexturePassesDrawTheirRandomNumbersInOrder) {
-  const DrawingArea texture = frame(6, false, false);
+  const Picture texture = frame(6, false, false);
   platform::seed_random();
   platform::clear_window();
   for (int pass = 0; pass <= 1000; ++pass) {
@@ -142,7 +143,7 @@ TEST_F(Renderer, TexturePassesDrawTheirRandomNumbersInOrder) {
     platform::draw_line(0, start_row, 799, end_row);
     platform::draw_line(start_column, 0, end_column, 599);
   }
-  EXPECT_TRUE(platform::drawing_area().pixels == texture.pixels);
+  EXPECT_TRUE(platform::copy_drawing_area().pixels == texture.pixels);
   EXPECT_LE(*std::max_element(texture.pixels.begin(), texture.pixels.end()), 14);
 }
 

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> last_of_frames(const std::string& modes) {
     velumira::render_stereogram(m == 'd');
   }
   platform::close_graphics_window();
-  return platform::drawing_area().pixels;
+  return platform::copy_drawing_area().pixels;
 }
 
 struct run_result {
@@ -37,7 +37,7 @@ run_result run_with_keys(std::vector<std::uint8_t> keys) {
   platform::use_headless_window(std::move(keys));
   platform::fix_random_seed(seed);
   const int exit_code = velumira::run_velumira();
-  return {exit_code, platform::headless_keys_ran_out(), platform::drawing_area().pixels};
+  return {exit_code, platform::headless_keys_ran_out(), platform::copy_drawing_area().pixels};
 }
 
 struct key_case {

@@ -9,12 +9,12 @@
 #include "platform/graphics.h"
 #include "platform/headless_window.h"
 #include "platform/palette.h"
-#include "platform/saved_pictures.h"
+#include "platform/desktop/saved_pictures.h"
 
 namespace {
 
 void save_ppm(const char* path) {
-  const platform::DrawingArea area = platform::drawing_area();
+  const platform::Picture area = platform::copy_drawing_area();
   std::FILE* file = std::fopen(path, "wb");
   if (!file) return;
   std::fprintf(file, "P6\n%d %d\n255\n", area.width, area.height);

@@ -16,7 +16,7 @@
 #include "platform/key_codes.h"
 #include "platform/palette.h"
 #include "platform/window_thread.h"
-#include "platform/windows_errors.h"
+#include "platform/windows/errors.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/random.h"
-#include "platform/saved_pictures.h"
+#include "platform/desktop/saved_pictures.h"
 #include "platform/window_backend.h"
 
 namespace platform {

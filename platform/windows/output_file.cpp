@@ -4,7 +4,7 @@
 // once complete. ReplaceFile keeps an existing file's attributes and
 // permissions, as a kept mode does on Linux. Paths are in the system's code
 // page, as the C run time takes them.
-#include "platform/output_file.h"
+#include "platform/desktop/output_file.h"
 
 #include <io.h>
 #include <windows.h>
@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/windows_errors.h"
+#include "platform/windows/errors.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The Windows fault report's processor part on x86-64. The system's unwind
 // tables cover every function (GCC writes an entry for each), so the chain of
 // frames is unwound straight from the fault's context.
-#include "platform/fault_windows.h"
+#include "platform/windows/fault_processor.h"
 
 namespace platform::windows_fault {
 

@@ -1,7 +1,7 @@
-// Between the Windows fault handler (fault_windows.cpp) and the part of it
+// Between the Windows fault handler (fault.cpp) and the part of it
 // that knows one processor: its registers in a fault's context, and how the
-// chain of frames is followed there (fault_windows_i686.cpp,
-// fault_windows_x86_64.cpp).
+// chain of frames is followed there (fault_i686.cpp,
+// fault_x86_64.cpp).
 #pragma once
 
 #include <windows.h>

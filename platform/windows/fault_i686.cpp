@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "platform/fault_windows.h"
+#include "platform/windows/fault_processor.h"
 #include "platform/floating_point.h"
 
 // libgcc's 64-bit division and remainder, which i686 code calls for its "/"

@@ -25,7 +25,7 @@
 #include "platform/key_codes.h"
 #include "platform/palette.h"
 #include "platform/window_thread.h"
-#include "platform/x11_display.h"
+#include "platform/linux/x11_display.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/picture_formats.h"
+#include "platform/desktop/picture_formats.h"
 
 #include <zlib.h>
 

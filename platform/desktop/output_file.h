@@ -9,7 +9,7 @@
 //   the old file or the new one, never a mixture. An existing file keeps its
 //   mode (and, for root, its owner).
 // Every failure is an OutputError whose message names the file and the cause.
-// On Windows (output_file_windows.cpp) the devices and pipes are the system's
+// On Windows (windows/output_file.cpp) the devices and pipes are the system's
 // own, and an existing file keeps its attributes and permissions.
 #pragma once
 

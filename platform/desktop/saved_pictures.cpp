@@ -1,4 +1,4 @@
-#include "platform/saved_pictures.h"
+#include "platform/desktop/saved_pictures.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/output_file.h"
-#include "platform/picture_formats.h"
+#include "platform/desktop/output_file.h"
+#include "platform/desktop/picture_formats.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // before anything else does, finds its error number, its address and the chain
 // of calling frames, closes the window, writes the report to standard output
 // and ends the process with the error number.
-#include "platform/fault_windows.h"
+#include "platform/windows/fault_processor.h"
 
 #include "platform/fault.h"
 #include "platform/fault_report.h"
