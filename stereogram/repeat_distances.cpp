@@ -21,6 +21,7 @@ using Pixel = std::uint32_t;
 // where the depth changes, and multiples of the true distance).
 constexpr int max_candidates = 16;
 constexpr int chain_steps = 24;       // same-key pixels visited per key
+constexpr int run_in = 32;            // pixels read before a stretch read again
 constexpr int step_cost = 2;          // a distance 1 longer or shorter
 constexpr int change_cost = 10;       // any other change of distance
 constexpr int none_score = 2;         // a pixel given no distance
@@ -59,16 +60,25 @@ public:
           count_(width), distance_(static_cast<std::size_t>(width) * max_candidates),
           score_(static_cast<std::size_t>(width) * max_candidates),
           back_(static_cast<std::size_t>(width) * max_candidates), none_score_(width), none_back_(width),
-          slot_of_(longest + 2, -1), slot_stamp_(longest + 2, -1), seen_stamp_(longest + 2, -1) {}
+          slot_of_(longest + 2, -1), slot_stamp_(longest + 2, -1), seen_stamp_(longest + 2, -1),
+          changes_before_(width + 1) {}
 
-    // Each pixel's distance to the pixel on its left it repeats, or 0.
-    void solve(const Rows& rows, int* out) {
+    // Reads a new row: its keys' chains and its colour changes.
+    void start(const Rows& rows) {
+        build_chains(rows);
+        count_changes(rows);
+    }
+
+    // Each pixel's distance to the pixel on its left it repeats, or 0, for
+    // the pixels from..to - 1 of the row `start` read (the programme starts
+    // afresh at `from`; the keys' repeats are looked for over the whole row).
+    void solve(const Rows& rows, int from, int to, int* out) {
         std::fill(slot_stamp_.begin(), slot_stamp_.end(), -1);
         std::fill(seen_stamp_.begin(), seen_stamp_.end(), -1);
-        build_chains(rows);
-        run(rows);
-        trace_back(out);
-        check(rows, out);
+        from_ = from;
+        run(rows, to);
+        trace_back(from, to, out);
+        check(rows, from, to, out);
     }
 
 private:
@@ -112,12 +122,12 @@ private:
 
     std::size_t index(int x, int k) const { return static_cast<std::size_t>(x) * max_candidates + k; }
 
-    void gather(const Rows& rows, int x, int best_previous) {
-        const Pixel* r0 = rows.row[0].data();
-        const Pixel* r1 = rows.row[1].data();
-        const Pixel* r2 = rows.row[2].data();
+    // `settled`: the left neighbour's best distance holds fully at x too,
+    // so the keys' repeats (which would only add rivals that cannot beat it
+    // here) are not looked up.
+    void gather(const Rows& rows, int x, int best_previous, bool settled) {
         count_[x] = 0;
-        const int n = x > 0 ? count_[x - 1] : 0;
+        const int n = x > from_ ? count_[x - 1] : 0;
         // First the distance the left neighbour holds best, and a step off it.
         if (n > 0) {
             int best_k = 0;
@@ -131,6 +141,25 @@ private:
         }
         // Then the exact repeats of the pixel's keys: its column, and its
         // pairs with the right and the left neighbour.
+        if (!settled) add_repeats(rows, x);
+        // Then the other distances the left neighbour kept that may still
+        // win, and those a step off the nearly best ones.
+        for (int k = 0; k < n; ++k) {
+            if (score_[index(x - 1, k)] >= best_previous - change_cost) add_candidate(x, distance_[index(x - 1, k)]);
+        }
+        for (int k = 0; k < n; ++k) {
+            const int d = distance_[index(x - 1, k)];
+            if (score_[index(x - 1, k)] >= best_previous - step_cost) {
+                add_candidate(x, d - 1);
+                add_candidate(x, d + 1);
+            }
+        }
+    }
+
+    void add_repeats(const Rows& rows, int x) {
+        const Pixel* r0 = rows.row[0].data();
+        const Pixel* r1 = rows.row[1].data();
+        const Pixel* r2 = rows.row[2].data();
         int steps = 0;
         for (int p = column_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = column_chain_[p], ++steps) {
             if (r1[p] == r1[x] && r0[p] == r0[x] && r2[p] == r2[x]) add_candidate(x, x - p);
@@ -146,30 +175,27 @@ private:
                 if (r1[p] == r1[x - 1] && r1[p + 1] == r1[x]) add_candidate(x, x - 1 - p);
             }
         }
-        // Then the other distances the left neighbour kept that may still
-        // win, and those a step off the nearly best ones.
-        for (int k = 0; k < n; ++k) {
-            if (score_[index(x - 1, k)] >= best_previous - change_cost) add_candidate(x, distance_[index(x - 1, k)]);
-        }
-        for (int k = 0; k < n; ++k) {
-            const int d = distance_[index(x - 1, k)];
-            if (score_[index(x - 1, k)] >= best_previous - step_cost) {
-                add_candidate(x, d - 1);
-                add_candidate(x, d + 1);
-            }
-        }
     }
 
-    void run(const Rows& rows) {
+    void run(const Rows& rows, int to) {
         const Pixel* r0 = rows.row[0].data();
         const Pixel* r1 = rows.row[1].data();
         const Pixel* r2 = rows.row[2].data();
+        auto match = [&](int x, int d) {
+            // The row itself counts most; the rows above and below only back
+            // it, and as much for one as for both, so that a distance that
+            // holds above and below but not in the row cannot outscore it
+            // along a horizontal depth edge.
+            return 4 * (r1[x] == r1[x - d]) + ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
+        };
+        constexpr int full_match = 5;
         int previous_best = 0;          // best score at x - 1 (a distance or none)
         int previous_best_slot = -1;    // its slot, -1 for none
-        for (int x = 0; x < width_; ++x) {
-            gather(rows, x, previous_best);
+        for (int x = from_; x < to; ++x) {
+            const int held = previous_best_slot < 0 ? 0 : distance_[index(x - 1, previous_best_slot)];
+            gather(rows, x, previous_best, held != 0 && held <= x && match(x, held) == full_match);
             // Where each of x - 1's distances sits.
-            if (x > 0) {
+            if (x > from_) {
                 for (int k = 0; k < count_[x - 1]; ++k) {
                     const int d = distance_[index(x - 1, k)];
                     slot_of_[d] = k;
@@ -177,13 +203,13 @@ private:
                 }
             }
             auto previous = [&](int d) -> int {
-                if (x == 0 || d < 0 || d > longest_ + 1 || slot_stamp_[d] != x - 1) return -1;
+                if (x == from_ || d < 0 || d > longest_ + 1 || slot_stamp_[d] != x - 1) return -1;
                 return slot_of_[d];
             };
-            const int none_previous = x == 0 ? 0 : none_score_[x - 1];
+            const int none_previous = x == from_ ? 0 : none_score_[x - 1];
             // From "none" or from the best of x - 1, a change.
-            const int jump_score = x == 0 ? 0 : previous_best - change_cost;
-            const int from_none = x == 0 ? 0 : none_previous - none_change_cost;
+            const int jump_score = x == from_ ? 0 : previous_best - change_cost;
+            const int from_none = x == from_ ? 0 : none_previous - none_change_cost;
             int best = std::max(none_previous, jump_score + change_cost - none_change_cost) + none_score;
             int best_slot = -1;
             none_score_[x] = best;
@@ -192,14 +218,10 @@ private:
                                                          : previous_best_slot);
             for (int k = 0; k < count_[x]; ++k) {
                 const int d = distance_[index(x, k)];
-                // The row itself counts most; the rows above and below only
-                // back it, and as much for one as for both, so that a
-                // distance that holds above and below but not in the row
-                // cannot outscore it along a horizontal depth edge.
-                const int match = 4 * (r1[x] == r1[x - d]) + ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
+                const int matches = match(x, d);
                 int from = -1;
                 int value = from_none;
-                if (x > 0 && previous_best_slot >= 0 && jump_score > value) {
+                if (x > from_ && previous_best_slot >= 0 && jump_score > value) {
                     value = jump_score;
                     from = previous_best_slot;
                 }
@@ -215,10 +237,10 @@ private:
                     value = score_[index(x - 1, s)];
                     from = s;
                 }
-                score_[index(x, k)] = value + match;
+                score_[index(x, k)] = value + matches;
                 back_[index(x, k)] = static_cast<std::int8_t>(from);
-                if (value + match > best) {
-                    best = value + match;
+                if (value + matches > best) {
+                    best = value + matches;
                     best_slot = k;
                 }
             }
@@ -228,9 +250,9 @@ private:
         last_best_slot_ = previous_best_slot;
     }
 
-    void trace_back(int* out) {
+    void trace_back(int from, int to, int* out) {
         int k = last_best_slot_;
-        for (int x = width_ - 1; x >= 0; --x) {
+        for (int x = to - 1; x >= from; --x) {
             if (k < 0) {
                 out[x] = 0;
                 k = none_back_[x];
@@ -241,28 +263,50 @@ private:
         }
     }
 
+    // changes_before_[i]: colour changes between horizontal neighbours left
+    // of column i, over the three rows.
+    void count_changes(const Rows& rows) {
+        changes_before_[0] = 0;
+        for (int i = 0; i < width_; ++i) {
+            int changes = 0;
+            if (i + 1 < width_) {
+                for (const auto& row : rows.row) changes += row[i] != row[i + 1];
+            }
+            changes_before_[i + 1] = changes_before_[i] + changes;
+        }
+    }
+
     // Keeps a pixel's distance only where it holds (see enough_support).
-    void check(const Rows& rows, int* out) const {
+    void check(const Rows& rows, int from, int to, int* out) const {
         const Pixel* r1 = rows.row[1].data();
-        for (int x = 0; x < width_; ++x) {
+        for (int x = from; x < to; ++x) {
             const int d = out[x];
             if (d == 0) continue;
-            if (r1[x] != r1[x - d]) {
+            const int first = std::max(x - radius, 0);
+            const int last = std::min(x + radius, width_ - 1);
+            if (r1[x] != r1[x - d] || changes_before_[last + 1] - changes_before_[first] < enough_changes) {
                 out[x] = 0;
                 continue;
             }
+            // The exact distance first; a step off it only if that is not
+            // enough (on a slope).
             int support = 0;
-            int changes = 0;
             for (const auto& row : rows.row) {
                 const Pixel* r = row.data();
-                for (int i = std::max(x - radius, 0); i <= std::min(x + radius, width_ - 1); ++i) {
-                    bool repeats = false;
-                    for (int e = d - 1; e <= d + 1 && !repeats; ++e) repeats = e > 0 && i - e >= 0 && r[i] == r[i - e];
-                    support += repeats;
-                    changes += i + 1 < width_ && r[i] != r[i + 1];
+                for (int i = std::max(first, d); i <= last; ++i) support += r[i] == r[i - d];
+            }
+            if (support < enough_support) {
+                support = 0;
+                for (const auto& row : rows.row) {
+                    const Pixel* r = row.data();
+                    for (int i = first; i <= last; ++i) {
+                        bool repeats = false;
+                        for (int e = d - 1; e <= d + 1 && !repeats; ++e) repeats = e > 0 && i - e >= 0 && r[i] == r[i - e];
+                        support += repeats;
+                    }
                 }
             }
-            if (support < enough_support || changes < enough_changes) out[x] = 0;
+            if (support < enough_support) out[x] = 0;
         }
     }
 
@@ -276,6 +320,8 @@ private:
     std::vector<int> none_score_;
     std::vector<std::int8_t> none_back_;
     std::vector<int> slot_of_, slot_stamp_, seen_stamp_;
+    std::vector<int> changes_before_;
+    int from_ = 0;
     int last_best_slot_ = -1;
 };
 
@@ -308,13 +354,39 @@ RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
             std::reverse_copy(source, source + width, mirrored.row[j].begin());
         }
         int* out = found.distance.data() + static_cast<std::size_t>(y) * width;
-        solver.solve(rows, out);
+        solver.start(rows);
+        solver.solve(rows, 0, width, out);
         // Pixels with no repeat on their left: their repeat on the right, read
-        // as a left one in the mirrored row.
-        if (std::find(out, out + width, 0) == out + width) continue;
-        solver.solve(mirrored, right.data());
-        for (int x = 0; x < width; ++x) {
-            if (out[x] == 0) out[x] = right[width - 1 - x];
+        // as a left one in the mirrored row. The programme runs over each
+        // stretch of such pixels (mirrored: right to left), starting a little
+        // before it to settle on the distance it enters with.
+        bool mirrored_read = false;
+        for (int x = width - 1; x >= 0;) {
+            if (out[x] != 0) {
+                --x;
+                continue;
+            }
+            int first = x;
+            while (first > 0 && out[first - 1] == 0) --first;
+            // Stretches closer than the run-in are taken together.
+            for (int next = first - 1; next >= 0 && first - next <= run_in; --next) {
+                if (out[next] == 0) {
+                    first = next;
+                    while (first > 0 && out[first - 1] == 0) --first;
+                    next = first;
+                }
+            }
+            if (!mirrored_read) {
+                solver.start(mirrored);
+                mirrored_read = true;
+            }
+            const int m_from = std::max(0, width - 1 - x - run_in);
+            const int m_to = width - first;
+            solver.solve(mirrored, m_from, m_to, right.data());
+            for (int i = first; i <= x; ++i) {
+                if (out[i] == 0) out[i] = right[width - 1 - i];
+            }
+            x = first - 1;
         }
     }
     return found;
