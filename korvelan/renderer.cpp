@@ -100,7 +100,7 @@ enum class Estimate {
 // the surface is first drawn there, kept for the run, with the row of source
 // columns that the pass fills.
 struct ShiftTerms {
-  int strip_width = -1, last_column = -1, last_row = -1;
+  int index = -1, strip_width = -1, last_column = -1, last_row = -1;
   Estimate estimate = Estimate::none;
   Factors<double> products;
   Factors<float> cones;
@@ -108,16 +108,18 @@ struct ShiftTerms {
 };
 
 ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_row) {
-  static ShiftTerms kept[surface_count];
-  ShiftTerms& terms = kept[index];
-  if (terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
+  // One slot a surface, and one shared by every index outside the catalogue
+  // (whose depth is 0 everywhere, as surface_depth gives it).
+  static ShiftTerms kept[surface_count + 1];
+  ShiftTerms& terms = kept[index >= 0 && index < surface_count ? index : surface_count];
+  if (terms.index == index && terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
 
   const SeparableDepth depth = separable_depth(index, last_column, last_row);
   const long double shift_per_depth = strip_width / depth_normaliser;
   const ShiftRange range = shift_range(depth, static_cast<double>(shift_per_depth));
   const bool within_row = range.low >= 0 && range.high < strip_width;
   const bool estimable = std::max(-range.low, range.high) < largest_estimated_shift;
-  terms = {strip_width, last_column, last_row, Estimate::none, {}, {}, std::vector<int>(last_column + 1)};
+  terms = {index, strip_width, last_column, last_row, Estimate::none, {}, {}, std::vector<int>(last_column + 1)};
   if (estimable && depth.root_of_sum && within_row) {
     terms.estimate = Estimate::cones;
     terms.cones = shift_factors<float>(depth, shift_per_depth);
