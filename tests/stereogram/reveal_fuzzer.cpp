@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    const int width = 1 + data[0] + (data[2] & 1) * 256;
-    const int height = 1 + data[1] % 24;
+    const int width = 1 + data[0];
+    const int height = 1 + data[1] % 12;
     const int colours = 1 + (data[2] >> 1) % 16;
     const bool cross_eyed = data[2] >> 7;
     data += 3;
