@@ -48,8 +48,13 @@ std::string take(char* text) {
 
 }  // namespace
 
-std::optional<int> apply_command_line(int, char**, std::string_view program, std::string_view) {
+std::optional<int> apply_command_line(int, char**, std::string_view program, std::string_view, bool& cross_eyed) {
   program_name = std::string(program);
+  // ?cross-eyed (any value but "0" or "false") draws for crossed eyes.
+  if (char* cross = page_parameter("cross-eyed")) {
+    const std::string text = take(cross);
+    cross_eyed = text != "0" && text != "false";
+  }
   if (char* seed_text = page_parameter("seed")) {
     const std::string text = take(seed_text);
     const auto seed = parse_decimal<std::uint32_t>(text);
