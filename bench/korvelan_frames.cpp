@@ -31,20 +31,20 @@ void per_pixel(benchmark::State& state) {
 
 struct Renderer {
   void (*strip)(int strip_width);
-  void (*pass)(int index, int strip_width, bool random_dot_mode);
+  void (*pass)(int index, int strip_width, bool random_dot_mode, bool cross_eyed);
 };
 constexpr Renderer renderer{korvelan::draw_random_strip, korvelan::draw_surface_pass};
 constexpr Renderer definition{korvelan::draw_random_strip_per_pixel, korvelan::draw_surface_pass_per_pixel};
 
 // One frame of the main loop, the discs on.
-void frame(benchmark::State& state, Renderer draw, int index, bool random_dot_mode) {
+void frame(benchmark::State& state, Renderer draw, int index, bool random_dot_mode, bool cross_eyed) {
   open_window();
   const int middle = platform::largest_x() / 2, offset = platform::largest_x() / 20;
   for (auto _ : state) {
     platform::clear_window();
     platform::set_fill(platform::solid_fill, platform::black);
     if (random_dot_mode) draw.strip(W);
-    draw.pass(index, W, random_dot_mode);
+    draw.pass(index, W, random_dot_mode, cross_eyed);
     platform::draw_filled_ellipse(middle + offset, 20, 10, 10);
     platform::draw_filled_ellipse(middle - offset, 20, 10, 10);
   }
@@ -102,10 +102,14 @@ int main(int argc, char** argv) {
     for (const bool random_dot_mode : {true, false}) {
       const std::string name =
           "frame/surface:" + std::to_string(index) + (random_dot_mode ? "/random_dots" : "/shift_colours");
-      benchmark::RegisterBenchmark((name + "/renderer").c_str(), frame, renderer, index, random_dot_mode)
+      benchmark::RegisterBenchmark((name + "/renderer").c_str(), frame, renderer, index, random_dot_mode, false)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((name + "/per_pixel").c_str(), frame, definition, index, random_dot_mode)
+      benchmark::RegisterBenchmark((name + "/per_pixel").c_str(), frame, definition, index, random_dot_mode, false)
           ->Unit(benchmark::kMillisecond);
+      if (random_dot_mode) {
+        benchmark::RegisterBenchmark((name + "/cross_eyed/renderer").c_str(), frame, renderer, index, true, true)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   benchmark::RegisterBenchmark("strip/renderer", strip, renderer)->Unit(benchmark::kMillisecond);

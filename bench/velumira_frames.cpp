@@ -52,21 +52,28 @@ void draw_texture_per_pixel(bool depth_mode) {
 // One way of drawing a frame's two parts.
 struct drawing {
   void (*texture)(bool depth_mode);
-  void (*links)(bool depth_mode);
+  void (*links)(bool depth_mode, bool cross_eyed);
 };
 constexpr drawing renderer{velumira::draw_texture, velumira::render_stereogram};
 constexpr drawing definition{draw_texture_per_pixel, velumira::render_stereogram_per_pixel};
 
 // What the main loop draws for one frame.
-void draw_frame(const drawing& way, bool depth_mode) {
+void draw_frame(const drawing& way, bool depth_mode, bool cross_eyed = false) {
   platform::clear_window();
   way.texture(depth_mode);
-  way.links(depth_mode);
+  way.links(depth_mode, cross_eyed);
 }
 
 void texture_frame(benchmark::State& state) {
   open_window();
   for (auto _ : state) draw_frame(renderer, false);
+  per_pixel(state);
+  platform::close_graphics_window();
+}
+
+void cross_eyed_texture_frame(benchmark::State& state) {
+  open_window();
+  for (auto _ : state) draw_frame(renderer, false, true);
   per_pixel(state);
   platform::close_graphics_window();
 }
@@ -135,6 +142,7 @@ void against_definition(benchmark::State& state, void (*work)(const drawing&)) {
 }
 
 BENCHMARK(texture_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(cross_eyed_texture_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(depth_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(texture_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(links_pass)->Unit(benchmark::kMillisecond);

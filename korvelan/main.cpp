@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   platform::install_fault_traps();
-  if (const auto done = platform::apply_command_line(argc, argv, "korvelan", korvelan::keys_help)) return *done;
-  return korvelan::run_korvelan();
+  bool cross_eyed = false;
+  if (const auto done = platform::apply_command_line(argc, argv, "korvelan", korvelan::keys_help, cross_eyed)) return *done;
+  return korvelan::run_korvelan(cross_eyed);
 }

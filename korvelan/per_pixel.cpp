@@ -18,12 +18,12 @@ void draw_random_strip_per_pixel(int strip_width) {
   }
 }
 
-void draw_surface_pass_per_pixel(int index, int strip_width, bool random_dot_mode) {
+void draw_surface_pass_per_pixel(int index, int strip_width, bool random_dot_mode, bool cross_eyed) {
   const int last_row = platform::largest_y();
   for (int y = 0; y <= last_row; ++y) {
     const int last_column = platform::largest_x();
     for (int x = strip_width; x <= last_column; ++x) {
-      const int source = source_column(index, strip_width, x, y, last_column, last_row);
+      const int source = source_column(index, strip_width, x, y, last_column, last_row, cross_eyed && random_dot_mode);
       const std::uint32_t colour = random_dot_mode ? platform::read_pixel(source, y)
                                                    : static_cast<std::uint32_t>(x - source);
       platform::plot_pixel(x, y, colour);

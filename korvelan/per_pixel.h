@@ -7,6 +7,6 @@
 namespace korvelan {
 
 void draw_random_strip_per_pixel(int strip_width);
-void draw_surface_pass_per_pixel(int index, int strip_width, bool random_dot_mode);
+void draw_surface_pass_per_pixel(int index, int strip_width, bool random_dot_mode, bool cross_eyed = false);
 
 }  // namespace korvelan

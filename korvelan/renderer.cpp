@@ -100,24 +100,28 @@ enum class Estimate {
 // the surface is first drawn there, kept for the run, with the row of source
 // columns that the pass fills.
 struct ShiftTerms {
-  int strip_width = -1, last_column = -1, last_row = -1;
+  int index = -1, strip_width = -1, last_column = -1, last_row = -1;
   Estimate estimate = Estimate::none;
+  ShiftExtremes extremes{0, 0};
   Factors<double> products;
   Factors<float> cones;
   std::vector<int> sources;  // by column
 };
 
 ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_row) {
-  static ShiftTerms kept[surface_count];
-  ShiftTerms& terms = kept[index];
-  if (terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
+  // One slot a surface, and one shared by every index outside the catalogue
+  // (whose depth is 0 everywhere, as surface_depth gives it).
+  static ShiftTerms kept[surface_count + 1];
+  ShiftTerms& terms = kept[index >= 0 && index < surface_count ? index : surface_count];
+  if (terms.index == index && terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
 
   const SeparableDepth depth = separable_depth(index, last_column, last_row);
   const long double shift_per_depth = strip_width / depth_normaliser;
   const ShiftRange range = shift_range(depth, static_cast<double>(shift_per_depth));
   const bool within_row = range.low >= 0 && range.high < strip_width;
   const bool estimable = std::max(-range.low, range.high) < largest_estimated_shift;
-  terms = {strip_width, last_column, last_row, Estimate::none, {}, {}, std::vector<int>(last_column + 1)};
+  const ShiftExtremes extremes{std::llrint(range.low), std::llrint(range.high)};
+  terms = {index, strip_width, last_column, last_row, Estimate::none, extremes, {}, {}, std::vector<int>(last_column + 1)};
   if (estimable && depth.root_of_sum && within_row) {
     terms.estimate = Estimate::cones;
     terms.cones = shift_factors<float>(depth, shift_per_depth);
@@ -133,9 +137,11 @@ ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_ro
 // half get -1, and the result tells whether there are any. The loop makes no
 // comparisons (a floating-point one could trap, which the compiler respects,
 // and integer ones become selections): masks from arithmetic shifts do their
-// work, so it has no branches and is vectorised.
-template <class Real, bool root_of_sum, bool clamped>
-bool estimate_row(Real row, const Real* column, int strip_width, int last_column, int* sources) {
+// work, so it has no branches and is vectorised. `mirrored` takes the shift
+// from mirror_sum (the sum of the extreme shifts), for cross-eyed viewing.
+template <class Real, bool root_of_sum, bool clamped, bool mirrored>
+bool estimate_row(Real row, const Real* column, int strip_width, int last_column, int* sources,
+                  std::int32_t mirror_sum) {
   constexpr std::int32_t one = 1 << fraction_bits<Real>;
   constexpr std::int32_t half = one / 2;
   std::int32_t unsure = 0;
@@ -145,7 +151,8 @@ bool estimate_row(Real row, const Real* column, int strip_width, int last_column
     // makes the mask all ones.
     const std::int32_t biased = rounded(root_of_sum ? std::sqrt(row + column[x]) : row * column[x]) + half;
     const std::int32_t unsure_mask = (((biased + 1) & (one - 1)) - 3) >> 31;
-    std::int32_t source = x - strip_width + (biased >> fraction_bits<Real>);
+    const std::int32_t shift = biased >> fraction_bits<Real>;
+    std::int32_t source = x - strip_width + (mirrored ? mirror_sum - shift : shift);
     if (clamped) {  // to 0..last_column with masks: below 0, source >> 31 is all ones
       source &= ~(source >> 31);
       const std::int32_t beyond = source - last_column;
@@ -173,38 +180,56 @@ void draw_random_strip(int strip_width) {
   }
 }
 
-int source_column(int index, int strip_width, int x, int y, int last_column, int last_row) {
+ShiftExtremes shift_extremes(int index, int strip_width, int last_column, int last_row) {
+  return shift_terms(index, strip_width, last_column, last_row).extremes;
+}
+
+int source_column(int index, int strip_width, int x, int y, int last_column, int last_row, bool cross_eyed) {
   const double z = surface_depth(index, x, y, last_column, last_row);
   // In extended precision; ties round to even (the default rounding mode).
-  const std::int64_t shift = std::llrint(static_cast<long double>(strip_width) * z / depth_normaliser);
+  std::int64_t shift = std::llrint(static_cast<long double>(strip_width) * z / depth_normaliser);
+  if (cross_eyed) {
+    const ShiftExtremes extremes = shift_extremes(index, strip_width, last_column, last_row);
+    shift = extremes.low + extremes.high - shift;
+  }
   const int source = static_cast<int>((x - strip_width) + shift);
   return source < 0 ? 0 : source > last_column ? last_column : source;
 }
 
-const int* row_source_columns(int index, int strip_width, int y, int last_column, int last_row) {
-  ShiftTerms& terms = shift_terms(index, strip_width, last_column, last_row);
+namespace {
+
+template <bool mirrored>
+bool estimate_terms_row(ShiftTerms& terms, int strip_width, int y, int last_column) {
   int* sources = terms.sources.data();
-  bool unsure = true;
+  // A sum beyond 32 bits would have made the estimate none.
+  const auto mirror_sum = static_cast<std::int32_t>(terms.extremes.low + terms.extremes.high);
   switch (terms.estimate) {
     case Estimate::products:
-      unsure = estimate_row<double, false, false>(terms.products.row[y], terms.products.column.data(), strip_width,
-                                                  last_column, sources);
-      break;
+      return estimate_row<double, false, false, mirrored>(terms.products.row[y], terms.products.column.data(),
+                                                          strip_width, last_column, sources, mirror_sum);
     case Estimate::clamped_products:
-      unsure = estimate_row<double, false, true>(terms.products.row[y], terms.products.column.data(), strip_width,
-                                                 last_column, sources);
-      break;
+      return estimate_row<double, false, true, mirrored>(terms.products.row[y], terms.products.column.data(),
+                                                         strip_width, last_column, sources, mirror_sum);
     case Estimate::cones:
-      unsure = estimate_row<float, true, false>(terms.cones.row[y], terms.cones.column.data(), strip_width, last_column,
-                                                sources);
-      break;
+      return estimate_row<float, true, false, mirrored>(terms.cones.row[y], terms.cones.column.data(), strip_width,
+                                                        last_column, sources, mirror_sum);
     case Estimate::none:
-      for (int x = strip_width; x <= last_column; ++x) sources[x] = -1;
       break;
   }
+  for (int x = strip_width; x <= last_column; ++x) sources[x] = -1;
+  return true;
+}
+
+}  // namespace
+
+const int* row_source_columns(int index, int strip_width, int y, int last_column, int last_row, bool cross_eyed) {
+  ShiftTerms& terms = shift_terms(index, strip_width, last_column, last_row);
+  int* sources = terms.sources.data();
+  const bool unsure = cross_eyed ? estimate_terms_row<true>(terms, strip_width, y, last_column)
+                                 : estimate_terms_row<false>(terms, strip_width, y, last_column);
   if (unsure) {
     for (int x = strip_width; x <= last_column; ++x) {
-      if (sources[x] < 0) sources[x] = source_column(index, strip_width, x, y, last_column, last_row);
+      if (sources[x] < 0) sources[x] = source_column(index, strip_width, x, y, last_column, last_row, cross_eyed);
     }
   }
   return sources;
@@ -215,11 +240,12 @@ const int* row_source_columns(int index, int strip_width, int y, int last_column
 // itself or to its right, not yet drawn this frame: the background is copied.
 // A row's source columns are worked out first, then its pixels are read and
 // plotted in order, so every read still sees what was drawn before it.
-void draw_surface_pass(int index, int strip_width, bool random_dot_mode) {
+void draw_surface_pass(int index, int strip_width, bool random_dot_mode, bool cross_eyed) {
   const int last_row = platform::largest_y();
+  const bool mirrored = cross_eyed && random_dot_mode;
   for (int y = 0; y <= last_row; ++y) {
     const int last_column = platform::largest_x();  // asked anew for each row
-    const int* sources = row_source_columns(index, strip_width, y, last_column, last_row);
+    const int* sources = row_source_columns(index, strip_width, y, last_column, last_row, mirrored);
     for (int x = strip_width; x <= last_column; ++x) {
       // In shift-colour mode x - source may be 0 or negative (clamped to the
       // right edge); plot_pixel takes it modulo 256.

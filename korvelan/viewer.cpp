@@ -33,7 +33,7 @@ void draw_guide_discs() {
 
 }  // namespace
 
-int run_korvelan() {
+int run_korvelan(bool cross_eyed) {
   std::int16_t driver = platform::driver_256_colours;
   std::int16_t mode = platform::mode_1024x768;
   platform::open_graphics_window(driver, mode, "KORVELAN");
@@ -55,7 +55,7 @@ int run_korvelan() {
     platform::clear_window();
     platform::set_fill(platform::solid_fill, platform::black);
     if (random_dot_mode) draw_random_strip(strip_width);
-    draw_surface_pass(surface_index, strip_width, random_dot_mode);
+    draw_surface_pass(surface_index, strip_width, random_dot_mode, cross_eyed);
     if (show_guide_discs) draw_guide_discs();
 
     const std::uint8_t key = platform::wait_key();

@@ -10,7 +10,8 @@ namespace korvelan {
 
 // Runs the program to its end and gives its exit code: 0 after Escape, 1 when
 // the window cannot be opened (after one line on standard error).
-int run_korvelan();
+// `cross_eyed` draws the random dots for eyes that cross in front of the screen.
+int run_korvelan(bool cross_eyed = false);
 
 // The keys, as --help lists them.
 inline constexpr std::string_view keys_help =

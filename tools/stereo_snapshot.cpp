@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::map<std::string, std::function<int()>> programs = {
+const std::map<std::string, std::function<int(bool)>> programs = {
     {"velumira", velumira::run_velumira},
     {"korvelan", korvelan::run_korvelan},
 };
@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
       ->option_text("N");
   app.add_option("--keys", keys_text, "decimal key codes for successive key waits, e.g. 97 or 0,32")
       ->option_text("K1,K2,...");
+  bool cross_eyed = false;
+  app.add_flag("--cross-eyed", cross_eyed, "draw for eyes that cross in front of the screen, as the program's option does")
+      ->disable_flag_override();
   app.add_option("--png", png_path, "save an indexed-colour PNG with the start palette")->option_text("FILE");
   app.add_option("--pgm", pgm_path, "save a binary PGM of the read-back palette index of each pixel")
       ->option_text("FILE");
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
 
     platform::use_headless_window(keys);
     if (seeded) platform::fix_random_seed(*seed);
-    if (const int status = found->second(); status != 0)
+    if (const int status = found->second(cross_eyed); status != 0)
       throw Failure(program + " ended with code " + std::to_string(status));
     const platform::Picture area = platform::copy_drawing_area();
 

@@ -93,12 +93,13 @@ LinkTables::MarchPoint LinkTables::make_point(int step, const std::vector<double
   return point;
 }
 
-LinkTables::LinkTables(int last_column, int last_row)
+LinkTables::LinkTables(int last_column, int last_row, bool cross_eyed)
     : last_column_(last_column),
       last_row_(last_row),
       steps_(static_cast<std::size_t>(last_column + 1)),
       x_(steps_.size()),
       y_(steps_.size()) {
+  const RayGeometry& rays = ray_geometry(cross_eyed);
   const int hx = last_column / 2;
   const int hy = last_row / 2;
   auto over = [](int last, int centre, auto f) {
@@ -111,10 +112,10 @@ LinkTables::LinkTables(int last_column, int last_row)
   for (int left = 0; left <= last_step; ++left) {
     const double z1 = step_depth(left);
     const double k = crossing_scale(z1);
-    const std::vector<double> x1 = over(last_column, hx, [&](double dx) { return left_ray_x(z1, dx); });
+    const std::vector<double> x1 = over(last_column, hx, [&](double dx) { return left_ray_x(z1, dx, rays); });
     const std::vector<double> y1 = over(last_row, hy, [&](double dy) { return ray_y(z1, dy); });
     std::vector<double> s, t;
-    for (const double x : x1) s.push_back(crossing_x(k, x));
+    for (const double x : x1) s.push_back(crossing_x(k, x, rays));
     for (const double y : y1) t.push_back(crossing_y(k, y));
     for (const double v : s) target_x_.push_back(static_cast<std::int16_t>(hx + std::llrint(v)));
     for (int i = 0; i <= last_row; ++i)
@@ -124,7 +125,7 @@ LinkTables::LinkTables(int last_column, int last_row)
     for (int step = 0; step <= std::min(left, last_step - 1); ++step) {
       const double z2 = step_depth(step);
       std::vector<double> x2, y2;
-      for (const double v : s) x2.push_back(right_ray_x(z2, v));
+      for (const double v : s) x2.push_back(right_ray_x(z2, v, rays));
       for (const double v : t) y2.push_back(ray_y(z2, v));
       right[left].push_back(make_point(step, x2, y2));
     }
@@ -154,10 +155,11 @@ LinkTables::Row LinkTables::links_of_row(int row) {
   return {steps_.data(), x_.data(), y_.data()};
 }
 
-LinkTables& link_tables_for(int last_column, int last_row) {
-  static std::optional<LinkTables> tables;
-  if (!tables || !tables->fits(last_column, last_row)) tables.emplace(last_column, last_row);
-  return *tables;
+LinkTables& link_tables_for(int last_column, int last_row, bool cross_eyed) {
+  static std::optional<LinkTables> tables[2];  // wall-eyed, cross-eyed
+  std::optional<LinkTables>& kept = tables[cross_eyed];
+  if (!kept || !kept->fits(last_column, last_row)) kept.emplace(last_column, last_row, cross_eyed);
+  return *kept;
 }
 
 }  // namespace velumira

@@ -26,8 +26,9 @@ inline constexpr std::uint8_t unseen = 4;
 class LinkTables {
  public:
   // The area of columns 0..last_column and rows 0..last_row, whose screen
-  // centre is (last_column div 2, last_row div 2).
-  LinkTables(int last_column, int last_row);
+  // centre is (last_column div 2, last_row div 2), seen by eyes that look at
+  // the screen as `cross_eyed` says (rays.h).
+  LinkTables(int last_column, int last_row, bool cross_eyed = false);
   bool fits(int last_column, int last_row) const {
     return last_column == last_column_ && last_row == last_row_;
   }
@@ -74,8 +75,8 @@ class LinkTables {
   std::vector<std::int16_t> x_, y_;
 };
 
-// The tables for the area: made at the first call, and again when the area's
-// size is not the one they were made for.
-LinkTables& link_tables_for(int last_column, int last_row);
+// The tables for the area and eyes: made at the first call, and again when the
+// area's size is not the one they were made for.
+LinkTables& link_tables_for(int last_column, int last_row, bool cross_eyed = false);
 
 }  // namespace velumira

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   platform::install_fault_traps();
-  if (const auto done = platform::apply_command_line(argc, argv, "velumira", velumira::keys_help)) return *done;
-  return velumira::run_velumira();
+  bool cross_eyed = false;
+  if (const auto done = platform::apply_command_line(argc, argv, "velumira", velumira::keys_help, cross_eyed)) return *done;
+  return velumira::run_velumira(cross_eyed);
 }

@@ -9,19 +9,20 @@
 
 namespace velumira {
 
-EyeLink trace_link(double dx, double dy) {
+EyeLink trace_link(double dx, double dy, bool cross_eyed) {
+  const RayGeometry& rays = ray_geometry(cross_eyed);
   // Left ray: step deeper until the point lies at or behind the scene.
   double z1 = march_start;
   double x1 = 0.0;
   double y1 = 0.0;
   do {
     z1 = z1 - march_step;
-    x1 = left_ray_x(z1, dx);
+    x1 = left_ray_x(z1, dx, rays);
     y1 = ray_y(z1, dy);
   } while (z1 > scene_depth(x1, y1));
 
   const double k = crossing_scale(z1);
-  const double s = crossing_x(k, x1);
+  const double s = crossing_x(k, x1, rays);
   const double t = crossing_y(k, y1);
 
   // Right ray through (s, t): it stops at the left ray's step unless a nearer
@@ -31,7 +32,7 @@ EyeLink trace_link(double dx, double dy) {
   double y2 = 0.0;
   do {
     z2 = z2 - march_step;
-    x2 = right_ray_x(z2, s);
+    x2 = right_ray_x(z2, s, rays);
     y2 = ray_y(z2, t);
   } while (z2 > scene_depth(x2, y2));
 
@@ -40,14 +41,14 @@ EyeLink trace_link(double dx, double dy) {
 }
 
 
-void render_stereogram_per_pixel(bool depth_mode) {
+void render_stereogram_per_pixel(bool depth_mode, bool cross_eyed) {
   const int hx = platform::largest_x() / 2;
   const int hy = platform::largest_y() / 2;
   const int last_row = platform::largest_y();
   for (int i = 0; i <= last_row; ++i) {
     const int last_column = platform::largest_x();  // asked anew for each row
     for (int j = 0; j <= last_column; ++j) {
-      const EyeLink link = trace_link(j - hx, i - hy);
+      const EyeLink link = trace_link(j - hx, i - hy, cross_eyed && !depth_mode);
       if (!link.seen_by_both) continue;
       const int x = static_cast<int>(hx + link.x);
       const int y = static_cast<int>(hy + link.y);

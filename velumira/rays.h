@@ -27,21 +27,50 @@ inline constexpr extended acceptance_tolerance = 5.0L;
 // A march's steps 0 to 3 go to the depths -501, -551, -601 and -651.
 inline double step_depth(int step) { return march_start - (step + 1) * march_step; }
 
+// Which way the eyes look at the screen. Wall-eyed, the eyes converge behind
+// it and the scene stands behind the screen as described above. Cross-eyed,
+// the eyes stay where they are and the scene stands in front of the screen at
+// half its size, scaled towards the point between the eyes: the march's four
+// depths lie at 249.5, 224.5, 199.5 and 174.5 in front of the screen, nearest
+// parts (the heart) nearest the eyes, and the middle of the eyes sees the
+// same picture as wall-eyed. The rays are expressed in the scene's own
+// coordinates, in which the eyes lie at X = -240 and +240 and the screen plane
+// at depth -1000, a screen pixel d being the scene's 2d. There the march
+// visits the very same depths as wall-eyed.
+//
+// The first ray goes from one eye through the pixel, the second from the other
+// eye to where the first ray stopped: wall-eyed they are the left and the right
+// eye's, cross-eyed the right and the left eye's. Either way the second eye
+// sees the point right of the pixel, so a row links from left to right.
+struct RayGeometry {
+  // first ray:  x = (1000 - z) (d + first_shift) / 1000 + first_eye
+  // crossing:   s = k (x + crossing_shift) + crossing_eye
+  // second ray: x = (1000 - z) (s + second_shift) / 1000 + second_eye
+  extended first_shift, first_eye, crossing_shift, crossing_eye, second_shift, second_eye;
+};
+inline constexpr RayGeometry wall_eyed_rays{half_eye_separation, -half_eye_separation, -half_eye_separation,
+                                            half_eye_separation, -half_eye_separation, half_eye_separation};
+inline constexpr RayGeometry cross_eyed_rays{-half_eye_separation,    2 * half_eye_separation,
+                                             2 * half_eye_separation, -half_eye_separation,
+                                             half_eye_separation,     -2 * half_eye_separation};
+inline const RayGeometry& ray_geometry(bool cross_eyed) { return cross_eyed ? cross_eyed_rays : wall_eyed_rays; }
+
 // The points of the two rays at depth z, as the marches store them.
-inline double left_ray_x(double z, double dx) {
-  return static_cast<double>((eye_distance - z) * (dx + half_eye_separation) / eye_distance - half_eye_separation);
+inline double left_ray_x(double z, double dx, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>((eye_distance - z) * (dx + g.first_shift) / eye_distance + g.first_eye);
 }
-inline double right_ray_x(double z, double s) {
-  return static_cast<double>((eye_distance - z) * (s - half_eye_separation) / eye_distance + half_eye_separation);
+inline double right_ray_x(double z, double s, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>((eye_distance - z) * (s + g.second_shift) / eye_distance + g.second_eye);
 }
 // The eyes are level, so y is the same expression for both rays.
 inline double ray_y(double z, double sy) { return static_cast<double>((eye_distance - z) * sy / eye_distance); }
 
-// Where the line from the right eye to the point (x, y) at depth z crosses the
-// screen plane: s = k (x - 120) + 120, t = k y with k = 1000 / (1000 - z).
+// Where the line from the second eye to the point (x, y) at depth z crosses the
+// screen plane: wall-eyed s = k (x - 120) + 120, t = k y with k = 1000 / (1000 - z);
+// cross-eyed the same k gives s = k (x + 240) - 120 and t = k y.
 inline double crossing_scale(double z) { return static_cast<double>(eye_distance / (eye_distance - z)); }
-inline double crossing_x(double k, double x) {
-  return static_cast<double>(k * (x - half_eye_separation) + half_eye_separation);
+inline double crossing_x(double k, double x, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>(k * (x + g.crossing_shift) + g.crossing_eye);
 }
 inline double crossing_y(double k, double y) { return static_cast<double>(extended{k} * y); }
 

@@ -35,18 +35,18 @@ void draw_texture(bool depth_mode) {
   }
 }
 
-// The scan runs left to right, and every target lies 80 to 95 columns to the
-// right of its pixel, so a copied colour is read again when the scan reaches
+// The scan runs left to right, and every target lies 80 to 95 columns (51 to
+// 80 cross-eyed) to the right of its pixel, so a copied colour is read again when the scan reaches
 // it and copied on further: that repetition is the stereogram. A target lies
 // in its pixel's row, right of it, so a row's links can all be worked out
 // before its first copy is made.
-void render_stereogram(bool depth_mode) {
+void render_stereogram(bool depth_mode, bool cross_eyed) {
   const int last_row = platform::largest_y();
   std::array<std::uint32_t, 4> colour_of_step{};
   for (int step = 0; step < 4; ++step) colour_of_step[step] = depth_colour(step_depth(step));
   for (int i = 0; i <= last_row; ++i) {
     const int last_column = platform::largest_x();  // asked anew for each row
-    const LinkTables::Row links = link_tables_for(last_column, last_row).links_of_row(i);
+    const LinkTables::Row links = link_tables_for(last_column, last_row, cross_eyed && !depth_mode).links_of_row(i);
     // Held apart from `links`, which the compiler would read again after every
     // plot (a byte store may change any object whose address has escaped).
     const std::uint8_t* const steps = links.step;

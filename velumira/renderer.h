@@ -17,7 +17,9 @@ void draw_texture(bool depth_mode);
 // one both eyes see the same scene point through links it to the pixel where
 // the right eye sees that point: texture mode copies the pixel's current colour
 // there, depth mode paints it with the colour number of the depth.
-void render_stereogram(bool depth_mode);
+// `cross_eyed` links texture frames for eyes that cross in front of the screen
+// (rays.h); the depth view always shows the wall-eyed links.
+void render_stereogram(bool depth_mode, bool cross_eyed = false);
 
 // The colour number of a link in depth mode: -501, -551, -601, -651 give the
 // palette indices 11, 217, 167, 117.

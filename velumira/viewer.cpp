@@ -16,7 +16,7 @@ constexpr std::uint8_t escape_key = 27;
 
 }  // namespace
 
-int run_velumira() {
+int run_velumira(bool cross_eyed) {
   platform::seed_random();
   std::int16_t driver = platform::driver_256_colours;
   std::int16_t mode = platform::mode_800x600;
@@ -32,7 +32,7 @@ int run_velumira() {
   for (;;) {
     platform::clear_window();
     draw_texture(depth_mode);
-    render_stereogram(depth_mode);
+    render_stereogram(depth_mode, cross_eyed);
     const std::uint8_t key = platform::wait_key();
     if (key == toggle_key) depth_mode = !depth_mode;
     if (key == escape_key) break;

@@ -9,7 +9,8 @@ namespace velumira {
 
 // Runs the program to its end and gives its exit code: 0 after Escape, 1 when
 // the window cannot be opened (after one line on standard error).
-int run_velumira();
+// `cross_eyed` draws the texture frames for eyes that cross in front of the screen.
+int run_velumira(bool cross_eyed = false);
 
 // The keys, as --help lists them.
 inline constexpr std::string_view keys_help =

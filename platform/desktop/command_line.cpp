@@ -5,14 +5,16 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/desktop/output_file.h"
+#include "platform/desktop/saved_pictures.h"
 #include "platform/program_name.h"
 #include "platform/random.h"
-#include "platform/desktop/saved_pictures.h"
 #include "platform/window_backend.h"
 
 namespace platform {
 
-std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help) {
+std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
+                                      bool& cross_eyed) {
   const std::string name(program);
   set_program_name(name);
   CLI::App app{name + ": random-dot stereograms in a 256-colour window.", name};
@@ -26,6 +28,9 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
       ->option_text("N");
   app.add_option("--scale", scale_text, "show each pixel as an N x N block, N from 1 to 8")->option_text("N");
   app.add_flag("--fullscreen", fullscreen, "fill the screen, at the largest whole scale that fits, on black")
+      ->disable_flag_override();
+  app.add_flag("--cross-eyed", cross_eyed,
+               "draw for eyes that cross in front of the screen: the relief stands out towards you")
       ->disable_flag_override();
   app.add_option("--save-dir", save_dir, "where Print Screen saves pictures (default: the current folder)")
       ->option_text("DIR");
@@ -49,6 +54,9 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
     return 2;
   }
   set_saved_picture_folder(name, save_dir);
+  // A picture being saved when the program is ended by a signal leaves no
+  // temporary file behind.
+  remove_temporary_files_on_signals();
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 //   --scale N       show each pixel as an N x N block (1 to 8)
 //   --fullscreen    desktop full screen, at the largest integer scale that fits
 //   --save-dir DIR  where Print Screen saves pictures
+//   --cross-eyed    draw the stereograms for eyes that cross in front of the screen
 //   --help, --version
 #pragma once
 
@@ -18,8 +19,10 @@ namespace platform {
 // Parses the command line of `program` and applies its options. Gives the exit
 // code to end with at once, or nothing to go on: 0 after --help or --version
 // (written to standard output), 2 after a usage error (one line on standard
-// error). `keys_help` lists the program's keys for --help.
-std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help);
+// error). `keys_help` lists the program's keys for --help. `cross_eyed` is
+// set when --cross-eyed is given, for the program to draw with.
+std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
+                                      bool& cross_eyed);
 
 // A whole number as written on a command line: decimal digits alone (no sign,
 // no spaces), within the range of T.

@@ -179,16 +179,65 @@ struct geometry {
 };
 
 TEST(RowSourceColumns, EveryPixelFollowsTheDefinition) {
-  for (const geometry g : {geometry{last_column, last_row, W}, geometry{last_column, 766, W}}) {
-    for (int index = 0; index < korvelan::surface_count; ++index) {
-      SCOPED_TRACE("surface " + std::to_string(index) + ", largest row " + std::to_string(g.last_row));
-      for (int y = 0; y <= g.last_row; ++y) {
-        const int* sources = korvelan::row_source_columns(index, g.strip_width, y, g.last_column, g.last_row);
-        for (int x = g.strip_width; x <= g.last_column; ++x) {
-          ASSERT_EQ(sources[x], korvelan::source_column(index, g.strip_width, x, y, g.last_column, g.last_row))
-              << x << ", " << y;
+  for (const bool cross_eyed : {false, true}) {
+    for (const geometry g : {geometry{last_column, last_row, W}, geometry{last_column, 766, W}}) {
+      for (int index = 0; index < korvelan::surface_count; ++index) {
+        SCOPED_TRACE("surface " + std::to_string(index) + ", largest row " + std::to_string(g.last_row) +
+                     (cross_eyed ? ", cross-eyed" : ", wall-eyed"));
+        for (int y = 0; y <= g.last_row; ++y) {
+          const int* sources =
+              korvelan::row_source_columns(index, g.strip_width, y, g.last_column, g.last_row, cross_eyed);
+          for (int x = g.strip_width; x <= g.last_column; ++x) {
+            ASSERT_EQ(sources[x],
+                      korvelan::source_column(index, g.strip_width, x, y, g.last_column, g.last_row, cross_eyed))
+                << x << ", " << y;
+          }
         }
       }
+    }
+  }
+}
+
+// An index outside the catalogue has depth 0 everywhere, whole rows as well.
+TEST(RowSourceColumns, IndicesOutsideTheCatalogueFollowTheDefinition) {
+  for (const int index : {-1, korvelan::surface_count, 100, -2147483647 - 1}) {
+    SCOPED_TRACE("surface " + std::to_string(index));
+    for (int y : {0, 383, last_row}) {
+      const int* sources = korvelan::row_source_columns(index, W, y, last_column, last_row);
+      for (int x = W; x <= last_column; ++x)
+        ASSERT_EQ(sources[x], korvelan::source_column(index, W, x, y, last_column, last_row)) << x << ", " << y;
+    }
+  }
+}
+
+// Cross-eyed, a pixel repeats at d_min + d_max - d where wall-eyed it repeats
+// at d (which the shift colours show), d_min and d_max the surface's shortest
+// and longest distances: the nearest parts repeat farthest apart. On the
+// cones no source is clamped either way.
+TEST_F(Renderer, CrossEyedReversesTheDistancesWithinTheSurfacesRange) {
+  for (const int index : {4, 5, 6}) {
+    SCOPED_TRACE("surface " + std::to_string(index));
+    const korvelan::ShiftExtremes shifts = korvelan::shift_extremes(index, W, last_column, last_row);
+    const int shortest = static_cast<int>(W - shifts.high), longest = static_cast<int>(W - shifts.low);
+    const Picture distances = frame(index, false);
+    platform::clear_window();
+    korvelan::draw_random_strip(W);
+    korvelan::draw_surface_pass(index, W, true, true);
+    const Picture picture = platform::copy_drawing_area();
+    int nearest = 255, farthest = 0;
+    for (int y = 0; y <= last_row; ++y) {
+      for (int x = W; x <= last_column; ++x) {
+        const int d = shortest + longest - distances.at(x, y);
+        ASSERT_EQ(picture.at(x, y), read_pixel(x - d, y)) << x << ", " << y;
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+      }
+    }
+    EXPECT_EQ(nearest, shortest);
+    EXPECT_EQ(farthest, longest);
+    if (index == 5) {
+      EXPECT_EQ(shortest, 11);
+      EXPECT_EQ(longest, 123);
     }
   }
 }
@@ -196,13 +245,14 @@ TEST(RowSourceColumns, EveryPixelFollowsTheDefinition) {
 // Frames after frames, the strip's draws running on from the seed: the
 // renderer and its definition, pixel by pixel, give the same pictures. (The
 // viewer's tests follow key paths from another seed the same way.)
-std::vector<Picture> frames(bool random_dot_mode, bool per_pixel) {
+std::vector<Picture> frames(bool random_dot_mode, bool cross_eyed, bool per_pixel) {
   platform::open_headless_window(platform::mode_1024x768, seed);
   std::vector<Picture> pictures;
   for (int index = 0; index < korvelan::surface_count; ++index) {
     platform::clear_window();
     if (random_dot_mode) (per_pixel ? korvelan::draw_random_strip_per_pixel : korvelan::draw_random_strip)(W);
-    (per_pixel ? korvelan::draw_surface_pass_per_pixel : korvelan::draw_surface_pass)(index, W, random_dot_mode);
+    (per_pixel ? korvelan::draw_surface_pass_per_pixel : korvelan::draw_surface_pass)(index, W, random_dot_mode,
+                                                                                    cross_eyed);
     pictures.push_back(platform::copy_drawing_area());
   }
   platform::close_graphics_window();
@@ -210,12 +260,15 @@ std::vector<Picture> frames(bool random_dot_mode, bool per_pixel) {
 }
 
 TEST(Frames, FollowTheDefinition) {
-  for (const bool random_dot_mode : {true, false}) {
-    const std::vector<Picture> fast = frames(random_dot_mode, false);
-    const std::vector<Picture> plain = frames(random_dot_mode, true);
-    for (int index = 0; index < korvelan::surface_count; ++index) {
-      EXPECT_TRUE(fast[index].pixels == plain[index].pixels)
-          << "surface " << index << (random_dot_mode ? ", random dots" : ", shift colours");
+  for (const bool cross_eyed : {false, true}) {
+    for (const bool random_dot_mode : {true, false}) {
+      const std::vector<Picture> fast = frames(random_dot_mode, cross_eyed, false);
+      const std::vector<Picture> plain = frames(random_dot_mode, cross_eyed, true);
+      for (int index = 0; index < korvelan::surface_count; ++index) {
+        EXPECT_TRUE(fast[index].pixels == plain[index].pixels)
+            << "surface " << index << (random_dot_mode ? ", random dots" : ", shift colours")
+            << (cross_eyed ? ", cross-eyed" : "");
+      }
     }
   }
 }

@@ -40,6 +40,8 @@ done <<CASES
 --scale two|2|
 --scale 2 --scale 3|2|
 --fullscreen=3|2|
+--help|0|--cross-eyed
+--cross-eyed=1|2|
 --save-dir /nonexistent/folder|2|
 --save-dir /etc/hostname|2|
 --frobnicate|2|

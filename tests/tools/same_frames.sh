@@ -11,10 +11,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$linux" ] || fail "no Linux build's stereo-snapshot at $linux (build it first, or set LINUX_STEREO_SNAPSHOT)"
 
 # program  seed  keys: texture and depth views, a close request, every surface
-# in both modes, the guide discs off
-while read -r name seed keys; do
-  ${EMULATOR:+"$EMULATOR"} "$program" "$name" --seed "$seed" --keys "$keys" --pgm "$work/w.pgm" --png "$work/w.png"
-  "$linux" "$name" --seed "$seed" --keys "$keys" --pgm "$work/l.pgm" --png "$work/l.png"
+# in both modes, the guide discs off, and options after the keys
+while read -r name seed keys options; do
+  read -r -a extra <<< "$options"
+  ${EMULATOR:+"$EMULATOR"} "$program" "$name" --seed "$seed" --keys "$keys" "${extra[@]}" --pgm "$work/w.pgm" --png "$work/w.png"
+  "$linux" "$name" --seed "$seed" --keys "$keys" "${extra[@]}" --pgm "$work/l.pgm" --png "$work/l.png"
   cmp -s "$work/w.pgm" "$work/l.pgm" || fail "$name --seed $seed --keys $keys: the PGM differs"
   cmp -s "$work/w.png" "$work/l.png" || fail "$name --seed $seed --keys $keys: the PNG differs"
 done <<'CASES'
@@ -26,5 +27,8 @@ korvelan 5 13,13,13
 korvelan 9 32,13,13,13,13
 korvelan 2026 13,13,13,13,13,13,97
 korvelan 3 32,13,13,13,13,13,13,32
+velumira 4 98,97,97 --cross-eyed
+korvelan 4 13,13,13,13 --cross-eyed
+korvelan 6 13,13,13,13,13,13 --cross-eyed
 CASES
 echo "same_frames.sh: all checks passed"

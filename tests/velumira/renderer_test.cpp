@@ -45,14 +45,15 @@ class Renderer : public testing::Test {
 
 // The frames of a run from `seed` whose keys give the modes `frames` (t
 // texture, d depth), each with its links drawn by `render`.
-std::vector<picture> run_frames(std::uint32_t seed, const std::string& frames, void (*render)(bool)) {
+std::vector<picture> run_frames(std::uint32_t seed, const std::string& frames, bool cross_eyed,
+                                void (*render)(bool, bool)) {
   platform::fix_random_seed(seed);
   platform::seed_random();
   std::vector<picture> pictures;
   for (const char mode : frames) {
     platform::clear_window();
     velumira::draw_texture(mode == 'd');
-    render(mode == 'd');
+    render(mode == 'd', cross_eyed);
     pictures.push_back(platform::copy_drawing_area().pixels);
   }
   return pictures;
@@ -62,37 +63,51 @@ TEST_F(Renderer, FramesEqualThoseOfThePlainRenderer) {
   struct run {
     std::uint32_t seed;
     std::string frames;
+    bool cross_eyed;
   };
-  for (const run& r : {run{1, "tdt"}, run{2, "t"}, run{20240607, "t"}}) {
-    SCOPED_TRACE(testing::Message() << "seed " << r.seed << ", frames " << r.frames);
-    EXPECT_TRUE(run_frames(r.seed, r.frames, velumira::render_stereogram) ==
-                run_frames(r.seed, r.frames, velumira::render_stereogram_per_pixel));
+  for (const run& r : {run{1, "tdt", false}, run{2, "t", false}, run{20240607, "t", false}, run{3, "tdt", true},
+                       run{2026, "t", true}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << r.seed << ", frames " << r.frames << ", cross-eyed "
+                                    << r.cross_eyed);
+    EXPECT_TRUE(run_frames(r.seed, r.frames, r.cross_eyed, velumira::render_stereogram) ==
+                run_frames(r.seed, r.frames, r.cross_eyed, velumira::render_stereogram_per_pixel));
   }
 }
 
+// Wall-eyed, a point at depth z (behind the screen) repeats at 240 * -z /
+// (1000 - z): 80.1, 85.3, 90.1 and 94.6 at the four steps, farther longer.
+// Cross-eyed the scene stands in front of the screen at half size, the same
+// steps lying at 249.5, 224.5, 199.5 and 174.5, and a point at distance w in
+// front repeats at 240 * w / (1000 - w): 79.8, 69.5, 59.8 and 50.7, nearer longer.
 TEST_F(Renderer, LinksShiftByTheDepthOfTheirLevel) {
-  int accepted = 0, wrong = 0, first_target = width, last_target = 0;
-  for (int i = 0; i < height; ++i) {
-    for (int j = 0; j < width; ++j) {
-      const velumira::EyeLink link = velumira::trace_link(j - hx, i - hy);
-      if (!link.seen_by_both) continue;
-      ++accepted;
-      // 240 * -z / (1000 - z) is 80.1, 85.3, 90.1 and 94.6 at the four steps.
-      const int level = static_cast<int>((-501.0 - link.depth) / 50.0);
-      const int shift = std::array{80, 85, 90, 95}.at(level);
-      if (link.x != j - hx + shift || link.y != i - hy) ++wrong;
-      first_target = std::min(first_target, static_cast<int>(hx + link.x));
-      last_target = std::max(last_target, static_cast<int>(hx + link.x));
+  struct eyes {
+    bool cross_eyed;
+    std::array<int, 4> shifts;  // by step, nearest first
+    int first_target, last_target;
+  };
+  for (const eyes e : {eyes{false, {80, 85, 90, 95}, 90, 889}, eyes{true, {80, 69, 60, 51}, 55, 859}}) {
+    SCOPED_TRACE(testing::Message() << "cross-eyed " << e.cross_eyed);
+    int accepted = 0, wrong = 0, first_target = width, last_target = 0;
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const velumira::EyeLink link = velumira::trace_link(j - hx, i - hy, e.cross_eyed);
+        if (!link.seen_by_both) continue;
+        ++accepted;
+        const int level = static_cast<int>((-501.0 - link.depth) / 50.0);
+        if (link.x != j - hx + e.shifts.at(level) || link.y != i - hy) ++wrong;
+        first_target = std::min(first_target, static_cast<int>(hx + link.x));
+        last_target = std::max(last_target, static_cast<int>(hx + link.x));
+      }
     }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(accepted, width * height * 9 / 10);
+    EXPECT_EQ(first_target, e.first_target);
+    EXPECT_EQ(last_target, e.last_target);
+    const velumira::EyeLink centre = velumira::trace_link(0, 0, e.cross_eyed);
+    EXPECT_TRUE(centre.seen_by_both);
+    EXPECT_EQ(centre.depth, -501.0);
+    EXPECT_EQ(centre.x, 80);
   }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_GT(accepted, width * height * 9 / 10);
-  EXPECT_EQ(first_target, 90);
-  EXPECT_EQ(last_target, 889);
-  const velumira::EyeLink centre = velumira::trace_link(0, 0);
-  EXPECT_TRUE(centre.seen_by_both);
-  EXPECT_EQ(centre.depth, -501.0);
-  EXPECT_EQ(centre.x, 80);
 }
 
 TEST_F(Renderer, DepthFrameIsTheSameForEverySeed) {
