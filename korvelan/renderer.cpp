@@ -100,7 +100,7 @@ enum class Estimate {
 // the surface is first drawn there, kept for the run, with the row of source
 // columns that the pass fills.
 struct ShiftTerms {
-  int strip_width = -1, last_column = -1, last_row = -1;
+  int index = -1, strip_width = -1, last_column = -1, last_row = -1;
   Estimate estimate = Estimate::none;
   ShiftExtremes extremes{0, 0};
   Factors<double> products;
@@ -109,9 +109,11 @@ struct ShiftTerms {
 };
 
 ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_row) {
-  static ShiftTerms kept[surface_count];
-  ShiftTerms& terms = kept[index];
-  if (terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
+  // One slot a surface, and one shared by every index outside the catalogue
+  // (whose depth is 0 everywhere, as surface_depth gives it).
+  static ShiftTerms kept[surface_count + 1];
+  ShiftTerms& terms = kept[index >= 0 && index < surface_count ? index : surface_count];
+  if (terms.index == index && terms.strip_width == strip_width && terms.last_column == last_column && terms.last_row == last_row) return terms;
 
   const SeparableDepth depth = separable_depth(index, last_column, last_row);
   const long double shift_per_depth = strip_width / depth_normaliser;
@@ -119,7 +121,7 @@ ShiftTerms& shift_terms(int index, int strip_width, int last_column, int last_ro
   const bool within_row = range.low >= 0 && range.high < strip_width;
   const bool estimable = std::max(-range.low, range.high) < largest_estimated_shift;
   const ShiftExtremes extremes{std::llrint(range.low), std::llrint(range.high)};
-  terms = {strip_width, last_column, last_row, Estimate::none, extremes, {}, {}, std::vector<int>(last_column + 1)};
+  terms = {index, strip_width, last_column, last_row, Estimate::none, extremes, {}, {}, std::vector<int>(last_column + 1)};
   if (estimable && depth.root_of_sum && within_row) {
     terms.estimate = Estimate::cones;
     terms.cones = shift_factors<float>(depth, shift_per_depth);

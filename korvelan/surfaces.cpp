@@ -111,7 +111,7 @@ double surface_depth(int index, int x, int y, int last_column, int last_row) {
     case 6:  // surface 4 with the divisors exchanged
       return static_cast<double>(std::sqrt((lu / 25) * (lu / 25) + (lv / 3) * (lv / 3)));
     default:
-      return 0.0;  // never reached: the index only comes from next_surface
+      return 0.0;  // an index outside the catalogue: a flat surface
   }
 }
 

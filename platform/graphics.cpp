@@ -74,6 +74,11 @@ void close_graphics_window() {
   open_backend = nullptr;
 }
 
+void close_graphics_window_after_fault() {
+  constexpr int limit_ms = 2000;
+  if (WindowBackend* const faulted = open_backend) faulted->close_after_fault(limit_ms);
+}
+
 int graph_result() { return result; }
 std::string_view graph_error_message() { return error_message; }
 

@@ -40,6 +40,10 @@ void open_graphics_window(std::int16_t& driver, std::int16_t& mode, std::string_
 // Closes the window; returns once it is gone. The drawing area's last picture is
 // kept for copy_drawing_area() (the snapshot tool saves it).
 void close_graphics_window();
+// After an arithmetic fault, on whichever thread it happened: closes the
+// window if that is safe and done within about two seconds, else leaves it to
+// the end of the process. Never waits longer.
+void close_graphics_window_after_fault();
 int graph_result();
 std::string_view graph_error_message();
 

@@ -31,6 +31,10 @@ class WindowBackend {
   virtual std::string open(const Surface& surface, std::string_view title, const Presentation& presentation) = 0;
   // Returns once the window is gone.
   virtual void close() = 0;
+  // After an arithmetic fault, from the thread that faulted: closes the window
+  // if that can be done safely within limit_ms, and otherwise leaves it to the
+  // end of the process. Returns within the limit whatever the other threads hold.
+  virtual void close_after_fault(int limit_ms) { (void)limit_ms; }
   // Blocks until a key byte is there and returns the oldest.
   virtual std::uint8_t wait_key() = 0;
 };

@@ -11,6 +11,10 @@ namespace {
 
 constexpr auto frame_interval = std::chrono::milliseconds(16);  // repaint interval while a frame is drawn
 
+// Whether this thread is a window thread: a fault here cannot wait for the
+// window to close.
+thread_local bool on_window_thread = false;
+
 }  // namespace
 
 std::string WindowThread::open(const Surface& surface, std::string_view title, const Presentation& presentation) {
@@ -22,6 +26,7 @@ std::string WindowThread::open(const Surface& surface, std::string_view title, c
   drawing_ = true;
   frames_finished_ = 0;
   quit_ = false;
+  destroyed_ = false;
   {
     std::lock_guard lock(mutex_);
     state_ = State::opening;
@@ -45,6 +50,17 @@ void WindowThread::close() {
   quit_ = true;
   wake();
   thread_.join();
+}
+
+void WindowThread::close_after_fault(int limit_ms) {
+  if (!thread_.joinable() || on_window_thread) return;
+  quit_ = true;
+  wake();
+  // Polled, not joined: the window thread may wait for a lock the faulting
+  // thread holds, and then never ends.
+  constexpr int poll_ms = 10;
+  for (int waited = 0; !destroyed_ && waited < limit_ms; waited += poll_ms)
+    std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
 }
 
 std::uint8_t WindowThread::wait_key() {
@@ -98,6 +114,7 @@ void WindowThread::report(State state, std::string why) {
 }
 
 void WindowThread::run() {
+  on_window_thread = true;
   if (std::string why = create(); !why.empty()) {
     destroy();
     return report(State::failed, std::move(why));
@@ -105,6 +122,7 @@ void WindowThread::run() {
   report(State::open);
   loop();
   destroy();
+  destroyed_ = true;
 }
 
 void WindowThread::loop() {

@@ -29,8 +29,13 @@ class WindowThread : public WindowBackend {
  public:
   std::string open(const Surface& surface, std::string_view title, const Presentation& presentation) final;
   void close() final;
-  // The frame is finished: the window thread shows it at once, and a picture
-  // asked for while it was drawn is saved now.
+  // The window thread closes its window itself when asked: a fault on the
+  // window thread, or one while the program thread holds a lock the window
+  // thread waits for, leaves the window to the end of the process.
+  void close_after_fault(int limit_ms) final;
+  // Blocks until a key byte is there and returns the oldest. The frame is
+  // finished: the window thread shows it at once, and a picture asked for
+  // while it was drawn is saved now.
   std::uint8_t wait_key() final;
 
  protected:
@@ -79,6 +84,7 @@ class WindowThread : public WindowBackend {
   std::atomic<bool> drawing_{false};          // the program is drawing a frame
   std::atomic<unsigned> frames_finished_{0};  // since the window opened
   std::atomic<bool> quit_{false};
+  std::atomic<bool> destroyed_{false};  // the window thread has undone create()
 
   std::mutex mutex_;
   std::condition_variable changed_;

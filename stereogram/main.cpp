@@ -1,4 +1,5 @@
-// stereogram: makes a single-image stereogram of a depth map.
+// stereogram: makes a single-image stereogram of a depth map, and finds the
+// depth map hidden in one.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/fault.h"
 #include "stereogram/make.h"
 #include "stereogram/picture_input.h"
+#include "stereogram/reveal.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ void write_output(const std::string& path, const std::vector<std::uint8_t>& byte
 int main(int argc, char** argv) {
   platform::install_fault_traps();
   CLI::App app{
-      "Makes single-image stereograms of depth maps: pictures that hide a relief.\n",
+      "Makes single-image stereograms of depth maps (pictures that hide a relief), and shows\n"
+      "the relief hidden in one.\n",
       "stereogram"};
   app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", std::string("stereogram ") + STEREOGRAMS_VERSION, "print the version and exit");
@@ -102,6 +105,21 @@ int main(int argc, char** argv) {
       "Pictures are read up to 16384 pixels a side, 16777216 pixels in all and 256 MiB a file.\n\n"
       "Example: stereogram make depth.png -o stereogram.png --method ray --cross-eyed\n");
 
+  CLI::App* reveal = app.add_subcommand(
+      "reveal", "write the depth map hidden in the stereogram IN to OUT, as a grey PNG with alpha");
+  std::string in_path, reveal_out_path;
+  bool reveal_cross_eyed = false;
+  reveal->add_option("IN", in_path, "the stereogram (PNG or binary PGM); - is standard input")->required();
+  reveal->add_option("-o,--output", reveal_out_path, "where the depth map goes; - is standard output")
+      ->option_text("OUT")
+      ->required();
+  reveal->add_flag("--cross-eyed", reveal_cross_eyed, "the stereogram is for crossed eyes: longest distance nearest")
+      ->disable_flag_override();
+  reveal->footer(
+      "The shortest repeat distance found is white (255), the longest black (0), linear in between\n"
+      "(the other way round with --cross-eyed); a pixel whose distance cannot be told is transparent.\n\n"
+      "Example: stereogram reveal stereogram.png -o depth.png\n");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
@@ -109,6 +127,20 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "stereogram: %s (see --help)\n", error.what());
     return 2;
+  }
+
+  if (reveal->parsed()) {
+    try {
+      if (reveal_out_path.empty()) throw Failure("--output: no file named");
+      const stereogram::RgbPicture picture = stereogram::rgb_of(stereogram::read_picture(in_path));
+      const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(picture, reveal_cross_eyed);
+      write_output(reveal_out_path, platform::encode_png_grey_alpha(depth.width, depth.height, depth.grey_alpha,
+                                                                    compression_level));
+    } catch (const std::exception& failure) {  // a Failure, a PictureError, an OutputError
+      std::fprintf(stderr, "stereogram: %s\n", failure.what());
+      return 2;
+    }
+    return 0;
   }
 
   try {

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/random.h"
+#include "platform/desktop/output_file.h"
 #include "platform/desktop/saved_pictures.h"
+#include "platform/random.h"
 #include "platform/window_backend.h"
 
 namespace platform {
@@ -51,6 +52,9 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
     return 2;
   }
   set_saved_picture_folder(name, save_dir);
+  // A picture being saved when the program is ended by a signal leaves no
+  // temporary file behind.
+  remove_temporary_files_on_signals();
   return std::nullopt;
 }
 

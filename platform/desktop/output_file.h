@@ -70,8 +70,8 @@ class OutputFile {
 };
 
 // From now on SIGINT, SIGTERM and SIGHUP remove the temporary files of
-// uncommitted OutputFiles, then end the process as the signal would have.
-// For single-threaded programs. On Windows: Ctrl+C, Ctrl+Break and the
+// uncommitted OutputFiles, then end the process as the signal would have,
+// whichever thread the signal reaches and whichever threads write. On Windows: Ctrl+C, Ctrl+Break and the
 // console's closing.
 void remove_temporary_files_on_signals();
 

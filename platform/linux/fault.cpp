@@ -60,7 +60,7 @@ void report_and_exit(int, siginfo_t* info, void* context) {
     if (!own_code(caller)) break;
     callers[count++] = caller;
   }
-  close_graphics_window();
+  close_graphics_window_after_fault();
 
   const int number = error_number(info->si_code);
   const std::string_view text = fault_report(number, address, std::span(callers, count));

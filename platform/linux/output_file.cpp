@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -17,40 +21,72 @@ namespace {
 constexpr int temporary_slots = 8;
 constexpr std::size_t temporary_length = 4096;
 char temporary_files[temporary_slots][temporary_length];
-volatile std::sig_atomic_t temporary_in_use[temporary_slots];
+bool temporary_in_use[temporary_slots];
 
 const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Holds the cleanup signals back while the slots change.
-class SignalsHeld {
+// Who may touch the slots: free, a thread (which holds the cleanup signals
+// back meanwhile), or the signal handler, which keeps them for good. Both the
+// program thread and the window thread save pictures, and a signal may arrive
+// on either of them or on any other: the handler waits for a thread's change
+// to finish, so a temporary file is either in the slots or not yet made.
+enum : int { slots_free, slots_changing, slots_ending };
+std::atomic<int> slots_owner{slots_free};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler takes the slots' lock");
+
+// Holds the cleanup signals back on this thread, and takes the slots, while
+// they change (and while a temporary file is made, so that it is in the
+// slots before any handler looks).
+class SlotsHeld {
  public:
-  SignalsHeld() {
+  SlotsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (const int signal : cleanup_signals) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &before_);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+    for (int expected = slots_free; !slots_owner.compare_exchange_weak(expected, slots_changing,
+                                                                       std::memory_order_acquire);
+         expected = slots_free) {
+      // Another thread's change is short; once a handler has the slots the
+      // process is ending, and this thread waits for that.
+      std::this_thread::yield();
+    }
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  ~SlotsHeld() {
+    slots_owner.store(slots_free, std::memory_order_release);
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SlotsHeld(const SlotsHeld&) = delete;
+  SlotsHeld& operator=(const SlotsHeld&) = delete;
 
  private:
   sigset_t before_;
 };
 
-void remember_temporary(const std::string& path) {
+// False when every slot is taken (or the name is too long to keep).
+bool remember_temporary(const std::string& path) {
   for (int i = 0; i < temporary_slots; ++i) {
     if (temporary_in_use[i] || path.size() >= temporary_length) continue;
     std::memcpy(temporary_files[i], path.c_str(), path.size() + 1);
-    temporary_in_use[i] = 1;
-    return;
+    temporary_in_use[i] = true;
+    return true;
   }
+  return false;
 }
 
 void forget(const std::string& path) {
   for (int i = 0; i < temporary_slots; ++i)
-    if (temporary_in_use[i] && path == temporary_files[i]) temporary_in_use[i] = 0;
+    if (temporary_in_use[i] && path == temporary_files[i]) temporary_in_use[i] = false;
 }
 
 void remove_temporaries_and_die(int signal) {
+  // Waits for a change in progress on another thread; this thread holds
+  // none, since a thread holds the signals back while it changes the slots.
+  for (int expected = slots_free;
+       !slots_owner.compare_exchange_weak(expected, slots_ending, std::memory_order_acquire);
+       expected = slots_free) {
+    if (expected == slots_ending) break;  // another signal got here first
+  }
   for (int i = 0; i < temporary_slots; ++i)
     if (temporary_in_use[i]) unlink(temporary_files[i]);
   std::signal(signal, SIG_DFL);
@@ -108,11 +144,17 @@ void OutputFile::stage(const struct stat* existing) {
   const std::filesystem::path place(destination_);
   std::string pattern = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
   {
-    const SignalsHeld held;
+    const SlotsHeld held;
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) fail(errno);
+    if (!remember_temporary(pattern)) {
+      // No signal could remove it: not made at all.
+      unlink(pattern.c_str());
+      close(fd_);
+      fd_ = -1;
+      fail(EMFILE);
+    }
     temporary_ = pattern;
-    remember_temporary(temporary_);
   }
   if (existing) {
     fchmod(fd_, existing->st_mode & 07777);
@@ -157,7 +199,7 @@ void OutputFile::flush_staged() {
 }
 
 void OutputFile::forget_temporary() {
-  const SignalsHeld held;
+  const SlotsHeld held;
   forget(temporary_);
   temporary_.clear();
 }

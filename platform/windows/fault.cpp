@@ -97,7 +97,7 @@ void report_and_exit(int number, std::uintptr_t address, std::span<const std::ui
     callers[count++] = frames[i];
     if (function_containing(frames[i] - 1) == main_function) break;
   }
-  close_graphics_window();
+  close_graphics_window_after_fault();
 
   // Written as bytes: the C run time's text mode would turn CR LF into CR CR LF.
   const std::string_view text = fault_report(number, address, std::span(callers, count));

@@ -38,6 +38,24 @@ overflow 205 overflow
 invalid 207 invalid
 CASES
 
+# With a window open: a fault on the window thread, and one on the program
+# thread while it holds the drawing surface's lock that the window thread waits
+# for. Each gives its report and exit code within a few seconds.
+while read -r where kind code function; do
+  status=0
+  timeout 30 "${launcher[@]}" "$fixture" "$where" "$kind" >"$work/report" 2>"$work/err" || status=$?
+  [ "$status" = "$code" ] || fail "$where $kind: exit code $status, expected $code ($(head -c 300 "$work/err"))"
+  mapfile -t lines < <(sed 's/\r$//' "$work/report")
+  [[ ${lines[0]} =~ ^Runtime\ error\ $code\ at\ \$([0-9A-F]{8})$ ]] || fail "$where $kind: first line \"${lines[0]}\""
+  address=${BASH_REMATCH[1]}
+  [ "$(function_at "$address")" = "$function" ] || fail "$where $kind: fault at $(function_at "$address"), not in $function"
+  [ "${lines[-1]}" = "" ] || fail "$where $kind: the report does not end with an empty line"
+done <<'CASES'
+window-thread integer-divide 200 integer_divide
+surface-locked divide 200 divide
+surface-locked overflow 205 overflow
+CASES
+
 # A long chain: 257 calling frames at most into a file or pipe, 9 on a terminal.
 status=0
 "${launcher[@]}" "$fixture" divide 400 >"$work/report" || status=$?

@@ -1,13 +1,25 @@
 // A fault fixture: sets up the run time's fault handling as a program does,
 // then commits one arithmetic fault a few calls deep.
 // Usage: fault_fixture divide|integer-divide|overflow|invalid [DEPTH]
+//        fault_fixture window-thread|surface-locked KIND
+// With a window open (a stand-in for the real windows' thread, which repaints
+// without end): window-thread faults on the window thread, surface-locked on
+// the program thread while it holds the drawing surface's lock, which the
+// window thread waits for.
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "platform/fault.h"
+#include "platform/graphics.h"
+#include "platform/window_backend.h"
+#include "platform/window_thread.h"
 
 namespace {
 
@@ -45,11 +57,55 @@ volatile double result;
   result = result + 1;
 }
 
+std::atomic<const char*> window_thread_fault{nullptr};
+
+// A window thread with no window: it repaints all the time, each repaint
+// taking the surface's lock, and commits a fault when asked to.
+class StandInWindow final : public platform::WindowThread {
+ public:
+  ~StandInWindow() override { close(); }
+
+ private:
+  std::string create() override { return {}; }
+  void destroy() override {}
+  bool handle_events() override {
+    if (const char* kind = window_thread_fault.load()) nested(kind, 0);
+    return true;
+  }
+  void sleep(int) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  void repaint() override {
+    surface().for_each_row_locked([](const std::uint8_t*, int) {});
+  }
+  void wake() override {}
+};
+
+[[noreturn]] void fault_with_window(const char* where, const char* kind) {
+  static StandInWindow window;
+  platform::use_window_backend(window);
+  std::int16_t driver = platform::driver_256_colours, mode = platform::mode_800x600;
+  platform::open_graphics_window(driver, mode, "fault");
+  if (!std::strcmp(where, "window-thread")) {
+    window_thread_fault = kind;
+    platform::wait_key();  // no key ever comes
+  } else {
+    platform::internal::drawing_area.for_each_row_locked([&](const std::uint8_t*, int y) {
+      if (y == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the window thread now waits for the lock
+        nested(kind, 0);
+      }
+    });
+  }
+  std::printf("no fault\n");
+  std::exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::install_fault_traps();
   if (argc < 2) return 2;
+  if (argc > 2 && (!std::strcmp(argv[1], "window-thread") || !std::strcmp(argv[1], "surface-locked")))
+    fault_with_window(argv[1], argv[2]);
   nested(argv[1], argc > 2 ? std::atoi(argv[2]) : 0);
   std::printf("no fault: %g\n", result);
   return 0;

@@ -198,6 +198,18 @@ TEST(RowSourceColumns, EveryPixelFollowsTheDefinition) {
   }
 }
 
+// An index outside the catalogue has depth 0 everywhere, whole rows as well.
+TEST(RowSourceColumns, IndicesOutsideTheCatalogueFollowTheDefinition) {
+  for (const int index : {-1, korvelan::surface_count, 100, -2147483647 - 1}) {
+    SCOPED_TRACE("surface " + std::to_string(index));
+    for (int y : {0, 383, last_row}) {
+      const int* sources = korvelan::row_source_columns(index, W, y, last_column, last_row);
+      for (int x = W; x <= last_column; ++x)
+        ASSERT_EQ(sources[x], korvelan::source_column(index, W, x, y, last_column, last_row)) << x << ", " << y;
+    }
+  }
+}
+
 // Cross-eyed, a pixel repeats at d_min + d_max - d where wall-eyed it repeats
 // at d (which the shift colours show), d_min and d_max the surface's shortest
 // and longest distances: the nearest parts repeat farthest apart. On the

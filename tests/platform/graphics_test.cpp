@@ -398,6 +398,34 @@ TEST_F(LargeWindow, DiscWhollyOutsideDrawsNothing) {
   EXPECT_TRUE(painted().empty());
 }
 
+// Radii up to the 16-bit limit: the ellipse's products pass 2^63 there. Each
+// case names pixels and the colour they must get (0: left empty).
+struct LargeEllipseCase {
+  int cx, cy, rx, ry;
+  std::vector<std::pair<Point, std::uint8_t>> expected;
+};
+
+TEST_F(LargeWindow, EllipsesOfTheLargestRadiiAreExact) {
+  set_fill(platform::solid_fill, fill_colour);
+  const std::vector<LargeEllipseCase> cases = {
+      {500, 300, 32767, 32767, {{{0, 0}, fill_colour}, {{1023, 767}, fill_colour}, {{500, 300}, fill_colour}}},
+      {500, 300, -32768, -32768, {{{0, 0}, fill_colour}, {{1023, 0}, fill_colour}}},
+      // The right end of the middle row lies at cx + rx.
+      {-32000, 300, 32767, 32767, {{{766, 300}, fill_colour}, {{767, 300}, outline_colour}, {{768, 300}, 0}}},
+      // The bottom of the middle column at cy + ry.
+      {500, -32000, 32767, 32767, {{{500, 766}, fill_colour}, {{500, 767}, outline_colour}, {{0, 767}, 0}}},
+      // A flat ellipse: one row, all outline.
+      {500, 300, 32767, 0, {{{0, 300}, outline_colour}, {{1023, 300}, outline_colour}, {{0, 299}, 0}}},
+  };
+  for (const LargeEllipseCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "centre " << c.cx << "," << c.cy << " radii " << c.rx << "," << c.ry);
+    clear_window();
+    draw_filled_ellipse(c.cx, c.cy, c.rx, c.ry);
+    for (const auto& [p, colour] : c.expected)
+      EXPECT_EQ(platform::copy_drawing_area().at(p.first, p.second), colour) << p.first << "," << p.second;
+  }
+}
+
 // ---- Opening, clearing, keys ----------------------------------------------------------
 
 struct ModeCase {
@@ -479,6 +507,16 @@ TEST_F(Window, ClearWindowMakesEveryPixelBlack) {
   clear_window();
   EXPECT_TRUE(painted().empty());
   EXPECT_EQ(platform::copy_drawing_area().pixels.size(), 800u * 600u);
+}
+
+// A surface that was never sized has no pixels: clearing it is harmless, as
+// clear_window() before the first open is.
+TEST(NeverOpened, ClearingDrawsNothing) {
+  platform::Surface never_sized;
+  never_sized.clear(9);
+  never_sized.filled_ellipse(0, 0, 3, 3, 1, 2);
+  never_sized.line(0, 0, 5, 5, 3);
+  EXPECT_TRUE(never_sized.copy().empty());
 }
 
 TEST(WindowKeys, WaitKeyGivesTheKeysInOrder) {

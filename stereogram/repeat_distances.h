@@ -1,0 +1,30 @@
+#pragma once
+// Each pixel's repeat distance in a single-image stereogram: how far along its
+// row the pixel is repeated exactly.
+
+#include <vector>
+
+#include "pictures.h"
+
+namespace stereogram {
+
+// The distances searched for a picture `width` pixels wide: from a thirtieth
+// of the width to half of it, with a little to spare on both sides.
+int shortest_searched_distance(int width);
+int longest_searched_distance(int width);
+
+// One distance a pixel, rows top to bottom; 0 where the pixel's distance
+// cannot be told (too little pattern, no repeat that stands out).
+struct RepeatDistances {
+    int width = 0;
+    int height = 0;
+    std::vector<int> distance;
+};
+
+// The distance from each pixel to the pixel on its left that it repeats; for
+// a pixel with no such repeat (the left edge of a copied pattern, a surface
+// that one eye cannot see), the distance to the pixel on its right that
+// repeats it.
+RepeatDistances find_repeat_distances(const RgbPicture& stereogram);
+
+}  // namespace stereogram

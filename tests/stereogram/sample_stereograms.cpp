@@ -1,0 +1,207 @@
+#include "sample_stereograms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+
+namespace samples {
+
+namespace {
+
+using Colour = std::array<std::uint8_t, 3>;
+
+// Where a free pixel (one repeating nothing to its left) takes its colour.
+class PatternSource {
+public:
+    // A picture pattern is as wide as the longest distance, as a tile of it
+    // would be scaled to.
+    PatternSource(Pattern pattern, unsigned seed, int tile_width)
+        : pattern_(pattern), tile_width_(tile_width), random_(seed) {
+        for (Colour& c : palette_) c = {byte(), byte(), byte()};
+        if (pattern_ == Pattern::picture) {
+            // A picture with fine detail: smooth colour waves, with grain.
+            tile_.resize(tile_width_ * tile_height);
+            for (int v = 0; v < tile_height; ++v) {
+                for (int u = 0; u < tile_width_; ++u) {
+                    const double a = std::sin(u / 6.0) + std::cos(v / 9.0);
+                    const double b = std::sin((u + v) / 13.0);
+                    auto channel = [&](double wave) {
+                        return static_cast<std::uint8_t>(std::clamp(128 + 50 * wave + int(byte() % 48) - 24, 0.0, 255.0));
+                    };
+                    tile_[v * tile_width_ + u] = {channel(a), channel(b), channel(a * b)};
+                }
+            }
+        }
+    }
+
+    Colour at(int x, int y) {
+        if (pattern_ == Pattern::random_dots) return palette_[byte()];
+        return tile_[(y % tile_height) * tile_width_ + x % tile_width_];
+    }
+
+private:
+    static constexpr int tile_height = 67;
+    std::uint8_t byte() { return static_cast<std::uint8_t>(random_() >> 24); }
+
+    Pattern pattern_;
+    int tile_width_;
+    std::mt19937 random_;
+    std::array<Colour, 256> palette_{};
+    std::vector<Colour> tile_;
+};
+
+void put(stereogram::RgbPicture& picture, int x, int y, Colour c) {
+    std::copy(c.begin(), c.end(), picture.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * picture.width + x));
+}
+
+Colour get(const stereogram::RgbPicture& picture, int x, int y) {
+    const auto* p = &picture.rgb[3 * (static_cast<std::size_t>(y) * picture.width + x)];
+    return {p[0], p[1], p[2]};
+}
+
+Sample empty_sample(const DepthMap& map) {
+    Sample s;
+    s.picture = {map.width, map.height, std::vector<std::uint8_t>(3 * map.depth.size())};
+    s.distance.assign(map.depth.size(), 0);
+    return s;
+}
+
+}  // namespace
+
+DepthMap steps(int width, int height) {
+    DepthMap map{width, height, std::vector<double>(static_cast<std::size_t>(width) * height, 0.0)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double z = 0;
+            if (x > width / 5 && x < 4 * width / 5 && y > height / 6 && y < 5 * height / 6) z = 0.5;
+            const double dx = x - 0.55 * width, dy = y - 0.5 * height;
+            if (dx * dx + dy * dy < 0.09 * height * height) z = 1.0;
+            if (y > height / 10 && y < height / 4 && x > width / 10 && x < 9 * width / 10) z = 0.25;
+            map.depth[static_cast<std::size_t>(y) * width + x] = z;
+        }
+    }
+    return map;
+}
+
+DepthMap dome(int width, int height) {
+    DepthMap map{width, height, std::vector<double>(static_cast<std::size_t>(width) * height, 0.0)};
+    const double radius = 0.4 * height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - 0.4 * width, dy = y - 0.5 * height;
+            const double r2 = (dx * dx + dy * dy) / (radius * radius);
+            double z = r2 < 1 ? std::sqrt(1 - r2) : 0.0;
+            if (x > 0.7 * width && x < 0.95 * width) z = std::max(z, (x - 0.7 * width) / (0.25 * width));
+            map.depth[static_cast<std::size_t>(y) * width + x] = z;
+        }
+    }
+    return map;
+}
+
+Sample strip_copy(const DepthMap& map, int near, int far, Pattern pattern, unsigned seed) {
+    Sample s = empty_sample(map);
+    PatternSource source(pattern, seed, std::max(near, far));
+    for (int y = 0; y < map.height; ++y) {
+        for (int x = 0; x < map.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * map.width + x;
+            if (x < far) {
+                put(s.picture, x, y, source.at(x, y));
+                continue;
+            }
+            const int d = static_cast<int>(std::llrint(far - (far - near) * map.depth[i]));
+            put(s.picture, x, y, get(s.picture, x - d, y));
+            s.distance[i] = d;
+        }
+    }
+    return s;
+}
+
+Sample symmetric_links(const DepthMap& map, int near, int far, Pattern pattern, unsigned seed) {
+    Sample s = empty_sample(map);
+    PatternSource source(pattern, seed, std::max(near, far));
+    // Eye separation and depth of field such that depth 0 links pixels `far`
+    // apart and depth 1 `near` apart.
+    const double eyes = 2.0 * far;
+    const double field = 2.0 * (far - near) / (2.0 * far - near);
+    const int width = map.width;
+    std::vector<int> same(width);  // the pixel on the right a pixel is linked to, or itself
+    for (int y = 0; y < map.height; ++y) {
+        const double* z = &map.depth[static_cast<std::size_t>(y) * width];
+        for (int x = 0; x < width; ++x) same[x] = x;
+        for (int x = 0; x < width; ++x) {
+            const int separation = static_cast<int>(std::llrint((1 - field * z[x]) * eyes / (2 - field * z[x])));
+            int left = x - (separation + (x & y & 1)) / 2;
+            int right = left + separation;
+            if (left < 0 || right >= width) continue;
+            // Hidden: some nearer point on one of the two rays.
+            bool visible = true;
+            double zt = z[x];
+            for (int t = 1; visible && zt < 1; ++t) {
+                zt = z[x] + 2 * (2 - field * z[x]) * t / (field * eyes);
+                visible = (x - t < 0 || z[x - t] < zt) && (x + t >= width || z[x + t] < zt);
+            }
+            if (!visible) continue;
+            // Keep every pixel linked to at most one on its right.
+            for (int k = same[left]; k != left && k != right; k = same[left]) {
+                if (k < right) {
+                    left = k;
+                } else {
+                    left = right;
+                    right = k;
+                }
+            }
+            same[left] = right;
+        }
+        for (int x = width - 1; x >= 0; --x) {
+            put(s.picture, x, y, same[x] == x ? source.at(x, y) : get(s.picture, same[x], y));
+        }
+        // A pixel is known by its shortest link on the left, or else by its
+        // link on the right (links that the hidden-surface bookkeeping made
+        // outside the distances of the relief tell nothing and are left out).
+        int* truth = &s.distance[static_cast<std::size_t>(y) * width];
+        auto in_range = [&](int d) { return d >= std::min(near, far) && d <= std::max(near, far); };
+        for (int x = 0; x < width; ++x) {
+            if (same[x] != x && in_range(same[x] - x)) truth[same[x]] = same[x] - x;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (same[x] != x && truth[x] == 0 && in_range(same[x] - x)) truth[x] = same[x] - x;
+        }
+    }
+    return s;
+}
+
+Accuracy accuracy(const std::vector<int>& truth, const std::vector<int>& found, int width, int height,
+                  int tolerance) {
+    auto at = [&](int x, int y) { return truth[static_cast<std::size_t>(y) * width + x]; };
+    std::vector<char> edge(truth.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int t = at(x, y);
+            bool is_edge = t == 0;
+            if (x + 1 < width) is_edge |= at(x + 1, y) == 0 || std::abs(at(x + 1, y) - t) > 1;
+            if (x > 0) is_edge |= at(x - 1, y) == 0 || std::abs(at(x - 1, y) - t) > 1;
+            if (y + 1 < height) is_edge |= at(x, y + 1) == 0 || std::abs(at(x, y + 1) - t) > 1;
+            if (y > 0) is_edge |= at(x, y - 1) == 0 || std::abs(at(x, y - 1) - t) > 1;
+            edge[static_cast<std::size_t>(y) * width + x] = is_edge;
+        }
+    }
+    int counted = 0, right = 0;
+    for (int y = 3; y < height - 3; ++y) {
+        for (int x = 3; x < width - 3; ++x) {
+            bool near_edge = false;
+            for (int j = -3; j <= 3 && !near_edge; ++j) {
+                for (int i = -3; i <= 3 && !near_edge; ++i) near_edge = edge[static_cast<std::size_t>(y + j) * width + x + i];
+            }
+            if (near_edge) continue;
+            const std::size_t k = static_cast<std::size_t>(y) * width + x;
+            ++counted;
+            right += std::abs(found[k] - truth[k]) <= tolerance;
+        }
+    }
+    return {counted == 0 ? 0.0 : double(right) / counted, counted};
+}
+
+}  // namespace samples
