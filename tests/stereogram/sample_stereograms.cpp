@@ -103,11 +103,14 @@ DepthMap dome(int width, int height) {
 
 Sample strip_copy(const DepthMap& map, int near, int far, Pattern pattern, unsigned seed) {
     Sample s = empty_sample(map);
-    PatternSource source(pattern, seed, std::max(near, far));
+    // Crossed eyes (near longer than far): the strip is as wide as the
+    // longest distance all the same.
+    const int strip = std::max(near, far);
+    PatternSource source(pattern, seed, strip);
     for (int y = 0; y < map.height; ++y) {
         for (int x = 0; x < map.width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * map.width + x;
-            if (x < far) {
+            if (x < strip) {
                 put(s.picture, x, y, source.at(x, y));
                 continue;
             }
