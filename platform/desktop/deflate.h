@@ -9,6 +9,7 @@
 
 namespace platform {
 
-std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> bytes);
+// `level` is zlib's compression level, 0 to 9; stb's compressor has one.
+std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> bytes, int level);
 
 }  // namespace platform

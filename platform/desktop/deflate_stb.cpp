@@ -11,7 +11,7 @@
 
 namespace platform {
 
-std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> bytes, int) {
   int size = 0;
   // Quality 8: the window of matches stb searches; more costs time for little.
   unsigned char* data = stbi_zlib_compress(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &size, 8);
