@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     platform::remove_temporary_files_on_signals();
     platform::fail_writes_to_closed_pipes();
     std::vector<Output> outputs;
-    if (!png_path.empty()) outputs.push_back({std::make_unique<platform::OutputFile>(png_path), platform::encode_png});
+    if (!png_path.empty()) outputs.push_back({std::make_unique<platform::OutputFile>(png_path),
+                                           [](int w, int h, std::span<const std::uint8_t> p) { return platform::encode_png(w, h, p); }});
     if (!pgm_path.empty()) outputs.push_back({std::make_unique<platform::OutputFile>(pgm_path), platform::encode_pgm});
 
     platform::use_headless_window(keys);

@@ -7,6 +7,7 @@
 
 #include "platform/desktop/output_file.h"
 #include "platform/desktop/saved_pictures.h"
+#include "platform/program_name.h"
 #include "platform/random.h"
 #include "platform/window_backend.h"
 
@@ -15,6 +16,7 @@ namespace platform {
 std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
                                       bool& cross_eyed) {
   const std::string name(program);
+  set_program_name(name);
   CLI::App app{name + ": random-dot stereograms in a 256-colour window.", name};
   app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", name + " " + STEREOGRAMS_VERSION, "print the version and exit");

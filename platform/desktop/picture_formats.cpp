@@ -28,27 +28,27 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> pixels) {
+namespace {
+
+// A PNG of 8-bit samples, `channels` a pixel, of the colour type given (0
+// grey, 2 RGB, 3 palette, 4 grey and alpha), with the palette's chunk when
+// one is given. Each row is stored unfiltered (filter byte 0): palette indices
+// are labels, not intensities, and the stereograms' random dots gain little
+// from differences between neighbours either.
+std::vector<std::uint8_t> encode_png_of(int width, int height, std::uint8_t colour_type, int channels,
+                                        std::span<const std::uint8_t> palette, std::span<const std::uint8_t> pixels,
+                                        int level) {
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
   std::vector<std::uint8_t> header;
   put_u32(header, static_cast<std::uint32_t>(width));
   put_u32(header, static_cast<std::uint32_t>(height));
-  // 8 bits an index, colour type 3 (palette), deflate, adaptive filtering, no interlace.
-  header.insert(header.end(), {8, 3, 0, 0, 0});
+  // 8 bits a sample, the colour type, deflate, adaptive filtering, no interlace.
+  header.insert(header.end(), {8, colour_type, 0, 0, 0});
   put_chunk(out, "IHDR", header);
+  if (!palette.empty()) put_chunk(out, "PLTE", palette);
 
-  std::array<std::uint8_t, 3 * 256> colours{};
-  for (std::size_t i = 0; i < 256; ++i) {
-    colours[3 * i] = static_cast<std::uint8_t>(start_palette[i] >> 16);
-    colours[3 * i + 1] = static_cast<std::uint8_t>(start_palette[i] >> 8);
-    colours[3 * i + 2] = static_cast<std::uint8_t>(start_palette[i]);
-  }
-  put_chunk(out, "PLTE", colours);
-
-  // Each row is stored unfiltered (filter byte 0): the palette indices are
-  // labels, not intensities, so differences between neighbours help little.
-  const std::size_t row = static_cast<std::size_t>(width);
+  const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
   std::vector<std::uint8_t> raw;
   raw.reserve((row + 1) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -58,12 +58,33 @@ std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std:
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> compressed(size);
-  if (compress2(compressed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+  if (compress2(compressed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
     throw std::runtime_error("cannot compress the picture");
   compressed.resize(size);
   put_chunk(out, "IDAT", compressed);
   put_chunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> pixels, int level) {
+  std::array<std::uint8_t, 3 * 256> colours{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    colours[3 * i] = static_cast<std::uint8_t>(start_palette[i] >> 16);
+    colours[3 * i + 1] = static_cast<std::uint8_t>(start_palette[i] >> 8);
+    colours[3 * i + 2] = static_cast<std::uint8_t>(start_palette[i]);
+  }
+  return encode_png_of(width, height, 3, 1, colours, pixels, level);
+}
+
+std::vector<std::uint8_t> encode_png_rgb(int width, int height, std::span<const std::uint8_t> rgb, int level) {
+  return encode_png_of(width, height, 2, 3, {}, rgb, level);
+}
+
+std::vector<std::uint8_t> encode_png_grey_alpha(int width, int height, std::span<const std::uint8_t> grey_alpha,
+                                                int level) {
+  return encode_png_of(width, height, 4, 2, {}, grey_alpha, level);
 }
 
 std::vector<std::uint8_t> encode_pgm(int width, int height, std::span<const std::uint8_t> pixels) {

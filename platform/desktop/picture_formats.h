@@ -11,7 +11,15 @@
 namespace platform {
 
 // `pixels` holds width x height raw palette indices, row by row from the top.
-std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> pixels);
+// `level` is zlib's compression level: the best by default; pictures that
+// must be written quickly take a lower one.
+std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> pixels, int level = 9);
+
+// A true-colour PNG: three bytes a pixel (red, green, blue), row by row.
+std::vector<std::uint8_t> encode_png_rgb(int width, int height, std::span<const std::uint8_t> rgb, int level = 6);
+// A grey PNG with alpha: two bytes a pixel (grey, alpha), row by row.
+std::vector<std::uint8_t> encode_png_grey_alpha(int width, int height, std::span<const std::uint8_t> grey_alpha,
+                                                int level = 6);
 std::vector<std::uint8_t> encode_pgm(int width, int height, std::span<const std::uint8_t> pixels);
 
 }  // namespace platform

@@ -24,6 +24,8 @@
 #include "platform/floating_point.h"
 #include "platform/key_codes.h"
 #include "platform/palette.h"
+#include "platform/program_name.h"
+#include "platform/window_placement.h"
 #include "platform/window_thread.h"
 #include "platform/linux/x11_display.h"
 
@@ -141,17 +143,22 @@ class SdlWindow final : public WindowThread {
     install_x11_error_handlers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
 
-    scale_ = presentation().fullscreen ? 1 : presentation().scale;
-    const int width = surface().width(), height = surface().height();
-    const std::string area = std::to_string(width) + " x " + std::to_string(height);
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(0, &screen) != 0) return std::string("no display: ") + SDL_GetError();
-    if (screen.w < width || screen.h < height)
-      return "the screen (" + std::to_string(screen.w) + " x " + std::to_string(screen.h) +
-             ") is smaller than the " + area + " drawing area";
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (presentation().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                               height * scale_, flags);
+    PlacementInput room;
+    room.screen = {screen.x, screen.y, screen.w, screen.h};
+    // Without the desktop's panels (SDL reads _NET_WORKAREA).
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      room.work_area = Rect{usable.x, usable.y, usable.w, usable.h};
+    room.area_width = surface().width();
+    room.area_height = surface().height();
+    room.presentation = presentation();
+    plan_ = plan_window(room);
+    if (!plan_.failure.empty()) return plan_.failure;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (plan_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                         (plan_.fullscreen || plan_.framed ? 0 : SDL_WINDOW_BORDERLESS);
+    window_ = SDL_CreateWindow(title().c_str(), plan_.client.x, plan_.client.y, plan_.client.width,
+                               plan_.client.height, flags);
     if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
     // A repaint is one copy of the whole picture: the software renderer does
     // that well, and spares the process a GL driver and its threads.
@@ -162,17 +169,30 @@ class SdlWindow final : public WindowThread {
     x11_fd_ = x11_connection(window_);
 
     SDL_StartTextInput();
-    if (presentation().fullscreen) {
+    if (plan_.fullscreen) {
       SDL_ShowWindow(window_);
     } else {
       // The frame is known before the window shows where the window manager
-      // tells it on request; otherwise the window shows first and is placed
-      // again once framed.
-      const std::optional<FrameExtents> frame = frame_before_showing(window_, frame_wait_ms);
-      fit_scale(frame.value_or(FrameExtents{}));
-      if (frame) place(screen, *frame);
+      // tells it on request. Some managers frame a window only once it shows,
+      // or otherwise than they said: then it is placed again, by the frame
+      // measured on the screen.
+      if (const std::optional<FrameExtents> frame = frame_before_showing(window_, frame_wait_ms)) {
+        room.frame = *frame;
+        apply(plan_window(room));
+      }
+      if (!move_window_frame(window_, plan_.outer.x, plan_.outer.y))
+        SDL_SetWindowPosition(window_, plan_.client.x, plan_.client.y);
       SDL_ShowWindow(window_);
-      if (!frame) place(screen, frame_after_showing());
+      if (const std::optional<ShownWindow> shown = shown_window(window_, frame_wait_ms)) {
+        // (A window planned without frame shows what the manager makes of
+        // that, which is no measure of its frame.)
+        if (plan_.framed && shown->frame != room.frame) {
+          room.frame = shown->frame;
+          apply(plan_window(room));
+        }
+        place_shown_window(window_, plan_.client.x, plan_.client.y, plan_.outer.x, plan_.outer.y, frame_wait_ms);
+      }
+      if (!plan_.notice.empty()) std::fprintf(stderr, "%s: %s\n", program_name().c_str(), plan_.notice.c_str());
     }
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
@@ -180,60 +200,12 @@ class SdlWindow final : public WindowThread {
     return {};
   }
 
-  // The usable part of the screen: without the panels of the desktop.
-  static SDL_Rect usable_area(const SDL_Rect& screen) {
-    SDL_Rect usable = screen;
-    SDL_GetDisplayUsableBounds(0, &usable);
-    return usable;
-  }
-
-  // The largest scale, up to the one asked for, at which the framed window
-  // fits the screen; said in one line when it is smaller.
-  void fit_scale(const FrameExtents& frame) {
-    SDL_Rect screen{};
-    SDL_GetDisplayBounds(0, &screen);
-    const SDL_Rect usable = usable_area(screen);
-    const int width = surface().width(), height = surface().height();
-    int scale = scale_;
-    while (scale > 1 && (scale * width + frame.left + frame.right > usable.w ||
-                         scale * height + frame.top + frame.bottom > usable.h))
-      --scale;
-    if (scale == scale_) return;
-    std::fprintf(stderr, "%s: the screen cannot hold the window at scale %d: showing it at scale %d\n",
-                 program_invocation_short_name, scale_, scale);
-    scale_ = scale;
-    SDL_SetWindowSize(window_, width * scale, height * scale);
-  }
-
-  // Centres the window, frame included, on the screen's usable area. A screen
-  // that holds the drawing area but not the frame gets a window without frame,
-  // exactly the size of the drawing area, centred on the whole screen.
-  void place(const SDL_Rect& screen, FrameExtents frame) {
-    const int width = surface().width() * scale_, height = surface().height() * scale_;
-    const SDL_Rect usable = usable_area(screen);
-    SDL_Rect area = usable;
-    if (width + frame.left + frame.right > usable.w || height + frame.top + frame.bottom > usable.h) {
-      SDL_SetWindowBordered(window_, SDL_FALSE);
-      frame = {};
-      area = screen;
-    }
-    const int x = area.x + (area.w - (width + frame.left + frame.right)) / 2;
-    const int y = area.y + (area.h - (height + frame.top + frame.bottom)) / 2;
-    if (!move_window_frame(window_, x, y)) SDL_SetWindowPosition(window_, x + frame.left, y + frame.top);
-  }
-
-  // The frame of a window just shown, once the window manager has put it on.
-  FrameExtents frame_after_showing() {
-    FrameExtents frame;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(frame_wait_ms);
-    do {
-      SDL_PumpEvents();
-      if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-          frame.top + frame.left + frame.bottom + frame.right > 0)
-        break;
-      SDL_Delay(2);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return frame;
+  // Gives the window the plan's size and frame (the position is the caller's).
+  void apply(const WindowPlan& plan) {
+    if (plan.client.width != plan_.client.width || plan.client.height != plan_.client.height)
+      SDL_SetWindowSize(window_, plan.client.width, plan.client.height);
+    if (plan.framed != plan_.framed) SDL_SetWindowBordered(window_, plan.framed ? SDL_TRUE : SDL_FALSE);
+    plan_ = plan;
   }
 
   void destroy() override {
@@ -318,8 +290,7 @@ class SdlWindow final : public WindowThread {
     int out_width = 0, out_height = 0;
     SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
     const int width = surface().width(), height = surface().height();
-    const int scale =
-        presentation().fullscreen ? std::max(1, std::min(out_width / width, out_height / height)) : scale_;
+    const int scale = plan_.fullscreen ? largest_scale(out_width, out_height, width, height) : plan_.scale;
     if (scale != texture_scale_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -352,7 +323,7 @@ class SdlWindow final : public WindowThread {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_scale_ = 0;
-  int scale_ = 1;
+  WindowPlan plan_;
   int x11_fd_ = -1;
   Uint32 colours_[256] = {};
   bool take_text_ = false;

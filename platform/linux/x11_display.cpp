@@ -113,6 +113,77 @@ bool move_window_frame(SDL_Window* sdl_window, int x, int y) {
   return true;
 }
 
+std::optional<ShownWindow> shown_window(SDL_Window* sdl_window, int timeout_ms) {
+  const auto [display, window] = x11_window(sdl_window);
+  if (!display) return std::nullopt;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes inside{};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (!XGetWindowAttributes(display, window, &inside)) return std::nullopt;
+    if (inside.map_state == IsViewable || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ShownWindow shown;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &shown.x, &shown.y, &child)) return std::nullopt;
+  if (const auto edges = property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL); edges && edges->size() == 4) {
+    shown.frame = {static_cast<int>((*edges)[0]), static_cast<int>((*edges)[1]), static_cast<int>((*edges)[2]),
+                   static_cast<int>((*edges)[3])};
+    return shown;
+  }
+  // The manager's own window round it: the window's ancestor that is a child
+  // of the root (the window itself when no manager framed it).
+  Window top = window;
+  for (;;) {
+    Window parent = 0, root_of = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, top, &root_of, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root_of || parent == 0) break;
+    top = parent;
+  }
+  if (top == window) return shown;
+  XWindowAttributes outer{};
+  if (!XGetWindowAttributes(display, top, &outer)) return std::nullopt;
+  int outer_x = 0, outer_y = 0;
+  if (!XTranslateCoordinates(display, top, root, -outer.border_width, -outer.border_width, &outer_x, &outer_y, &child))
+    return std::nullopt;
+  const int outer_width = outer.width + 2 * outer.border_width, outer_height = outer.height + 2 * outer.border_width;
+  const int inside_width = inside.width + 2 * inside.border_width, inside_height = inside.height + 2 * inside.border_width;
+  shown.frame.left = std::max(0, shown.x - outer_x);
+  shown.frame.top = std::max(0, shown.y - outer_y);
+  shown.frame.right = std::max(0, outer_x + outer_width - (shown.x + inside_width));
+  shown.frame.bottom = std::max(0, outer_y + outer_height - (shown.y + inside_height));
+  return shown;
+}
+
+bool place_shown_window(SDL_Window* sdl_window, int x, int y, int frame_x, int frame_y, int timeout_ms) {
+  const auto [display, window] = x11_window(sdl_window);
+  if (!display) return false;
+  const auto inside = [&]() -> std::optional<std::pair<int, int>> {
+    if (const auto shown = shown_window(sdl_window)) return std::pair(shown->x, shown->y);
+    return std::nullopt;
+  };
+  auto at = inside();
+  for (int attempt = 0; attempt < 3 && at && *at != std::pair(x, y); ++attempt) {
+    const auto before = *at;
+    XMoveWindow(display, window, frame_x, frame_y);
+    XSync(display, False);
+    // The manager moves the window in its own time, or not at all.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while ((at = inside()) && *at == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!at) break;
+    // The manager placed the window by another rule, or left it where it
+    // was: the request moved by the difference lands where it should.
+    frame_x += x - at->first;
+    frame_y += y - at->second;
+  }
+  return true;
+}
+
 void install_x11_error_handlers() {
   const XErrorHandler previous = XSetErrorHandler(ignore_bad_window);
   if (previous != ignore_bad_window) earlier_handler = previous;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/window_placement.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -27,22 +29,37 @@ void install_x11_error_handlers();
 // -1 when it is not an X11 window.
 int x11_connection(SDL_Window* window);
 
-// The frame a window manager puts around a top-level window: the widths of its
-// four edges, in pixels.
-struct FrameExtents {
-  int left = 0, right = 0, top = 0, bottom = 0;
-};
-
 // Asks the window manager what frame it will give `window` (created, not yet
-// shown) and waits for the answer up to `timeout_ms`. No frame without a window
-// manager, or for a window that is not an X11 one; nothing (std::nullopt) when
-// a manager runs but cannot tell before the window is shown.
+// shown) and waits for the answer up to `timeout_ms`. No frame without a
+// manager that follows the desktop conventions (or for a window that is not an
+// X11 one); nothing (std::nullopt) when such a manager runs but cannot tell
+// before the window is shown. Either way, a manager may frame the window
+// otherwise once it shows: shown_window measures that.
 std::optional<FrameExtents> frame_before_showing(SDL_Window* window, int timeout_ms);
 
-// Moves `window` so that its frame's top-left corner lies at (x, y): where the
-// window manager puts the frame of a window placed there, by the usual
-// (north-west) gravity, and the window itself when it has no frame. False when
-// `window` is not an X11 window.
+// Moves `window` (not yet shown) so that its frame's top-left corner lies at
+// (x, y): where the window manager puts the frame of a window placed there, by
+// the usual (north-west) gravity, and the window itself when it has no frame.
+// False when `window` is not an X11 window.
 bool move_window_frame(SDL_Window* window, int x, int y);
+
+// A shown window as it stands on the screen: where its inside is, and the
+// frame round it (what the manager says in _NET_FRAME_EXTENTS, else the
+// window the manager put it in, measured).
+struct ShownWindow {
+  int x = 0, y = 0;
+  FrameExtents frame;
+};
+// Waits up to `timeout_ms` for the window to be on the screen (a manager maps
+// its frame last). Nothing when `window` is not an X11 window.
+std::optional<ShownWindow> shown_window(SDL_Window* window, int timeout_ms = 0);
+
+// Moves a shown window so that its inside lands at (x, y), frame and all.
+// The request puts the frame's top-left corner at `frame_x`, `frame_y`, as
+// managers that follow the usual (north-west) gravity do; where the manager
+// puts the window elsewhere, the request is corrected by the difference, up to
+// three times, each time waiting up to `timeout_ms` for the manager to act.
+// False when `window` is not an X11 window.
+bool place_shown_window(SDL_Window* window, int x, int y, int frame_x, int frame_y, int timeout_ms);
 
 }  // namespace platform

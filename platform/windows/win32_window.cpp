@@ -15,6 +15,8 @@
 #include "platform/floating_point.h"
 #include "platform/key_codes.h"
 #include "platform/palette.h"
+#include "platform/program_name.h"
+#include "platform/window_placement.h"
 #include "platform/window_thread.h"
 #include "platform/windows/errors.h"
 
@@ -132,16 +134,6 @@ std::wstring wide(const std::string& utf8) {
   return text;
 }
 
-// The program's name, for a message: its file's name without ".exe".
-std::string program_name() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name(path, length < MAX_PATH ? length : 0);
-  name.erase(0, name.find_last_of("\\/") + 1);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name;
-}
-
 std::string cannot_create(DWORD error) {
   return "cannot create the window" + (error ? ": " + windows_error_text(error) : std::string());
 }
@@ -161,14 +153,23 @@ class Win32Window final : public WindowThread {
     // The system's window code does not expect trapping arithmetic.
     mask_arithmetic_faults();
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
-    scale_ = presentation().fullscreen ? 1 : presentation().scale;
-    const int width = surface().width(), height = surface().height();
     // One window pixel is one screen pixel, whatever the desktop's scaling.
     SetProcessDPIAware();
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (width_of(screen) < width || height_of(screen) < height)
-      return "the screen (" + std::to_string(width_of(screen)) + " x " + std::to_string(height_of(screen)) +
-             ") is smaller than the " + std::to_string(width) + " x " + std::to_string(height) + " drawing area";
+    PlacementInput room;
+    room.screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (RECT usable{}; SystemParametersInfoW(SPI_GETWORKAREA, 0, &usable, 0))
+      room.work_area = Rect{usable.left, usable.top, width_of(usable), height_of(usable)};
+    // The frame that the system puts round a framed window's inside.
+    RECT edges{0, 0, 0, 0};
+    AdjustWindowRectEx(&edges, framed_style, FALSE, 0);
+    room.frame = {-edges.left, edges.right, -edges.top, edges.bottom};
+    const int width = surface().width(), height = surface().height();
+    room.area_width = width;
+    room.area_height = height;
+    room.presentation = presentation();
+    plan_ = plan_window(room);
+    if (!plan_.failure.empty()) return plan_.failure;
+    if (!plan_.notice.empty()) std::fprintf(stderr, "%s: %s\n", program_name().c_str(), plan_.notice.c_str());
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -179,26 +180,11 @@ class Win32Window final : public WindowThread {
     window_class.lpszClassName = class_name;
     if (!RegisterClassExW(&window_class)) return cannot_create(GetLastError());
 
-    // Full screen: the whole screen, the picture centred on black. Otherwise
-    // the window, frame included, is centred on the screen's usable area; a
-    // screen that holds the drawing area but not the frame gets a window
-    // without frame, exactly the size of the drawing area.
-    RECT outer = screen;
-    DWORD style = WS_POPUP;
-    if (!presentation().fullscreen) {
-      RECT usable{};
-      SystemParametersInfoW(SPI_GETWORKAREA, 0, &usable, 0);
-      fit_scale(usable);
-      outer = framed(scale_);
-      const bool fits = width_of(outer) <= width_of(usable) && height_of(outer) <= height_of(usable);
-      if (fits) style = framed_style;
-      if (!fits) outer = {0, 0, width * scale_, height * scale_};
-      const RECT& area = fits ? usable : screen;
-      OffsetRect(&outer, area.left + (width_of(area) - width_of(outer)) / 2 - outer.left,
-                 area.top + (height_of(area) - height_of(outer)) / 2 - outer.top);
-    }
-    window_ = CreateWindowExW(0, class_name, wide(title()).c_str(), style, outer.left, outer.top, width_of(outer),
-                              height_of(outer), nullptr, nullptr, instance, this);
+    // Full screen is a window without frame over the whole screen.
+    const DWORD style = plan_.framed ? framed_style : WS_POPUP;
+    const Rect& outer = plan_.outer;
+    window_ = CreateWindowExW(0, class_name, wide(title()).c_str(), style, outer.x, outer.y, outer.width, outer.height,
+                              nullptr, nullptr, instance, this);
     if (!window_) return cannot_create(GetLastError());
 
     picture_.header.biSize = sizeof picture_.header;
@@ -220,25 +206,6 @@ class Win32Window final : public WindowThread {
     SetFocus(window_);
     UpdateWindow(window_);
     return {};
-  }
-
-  // The framed window around the drawing area at `scale`, its client area at 0, 0.
-  RECT framed(int scale) const {
-    RECT outer{0, 0, surface().width() * scale, surface().height() * scale};
-    AdjustWindowRectEx(&outer, framed_style, FALSE, 0);
-    return outer;
-  }
-
-  // The largest scale, up to the one asked for, at which the framed window
-  // fits the usable area; said in one line when it is smaller.
-  void fit_scale(const RECT& usable) {
-    int scale = scale_;
-    while (scale > 1 && (width_of(framed(scale)) > width_of(usable) || height_of(framed(scale)) > height_of(usable)))
-      --scale;
-    if (scale == scale_) return;
-    std::fprintf(stderr, "%s: the screen cannot hold the window at scale %d: showing it at scale %d\n",
-                 program_name().c_str(), scale_, scale);
-    scale_ = scale;
   }
 
   void destroy() override {
@@ -336,9 +303,7 @@ class Win32Window final : public WindowThread {
     });
     RECT client{};
     GetClientRect(window_, &client);
-    const int scale = presentation().fullscreen
-                          ? std::max(1, std::min(width_of(client) / width, height_of(client) / height))
-                          : scale_;
+    const int scale = plan_.fullscreen ? largest_scale(width_of(client), height_of(client), width, height) : plan_.scale;
     const RECT place{(width_of(client) - width * scale) / 2, (height_of(client) - height * scale) / 2,
                      (width_of(client) + width * scale) / 2, (height_of(client) + height * scale) / 2};
     if (!EqualRect(&place, &client)) {
@@ -356,7 +321,7 @@ class Win32Window final : public WindowThread {
 
   // The window thread's.
   HWND window_ = nullptr;
-  int scale_ = 1;
+  WindowPlan plan_;
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Under a window manager (run with XVFB_WM=openbox under with_xvfb):
-#   placed PROGRAM TITLE                 the whole window, frame included, is
-#                                        centred; titled, not resizable, no maximising
+# Under a window manager (run with XVFB_WM=openbox, i3 or twm under with_xvfb):
+#   placed PROGRAM TITLE SNAPSHOT        the whole window, frame included, is
+#                                        centred on the work area (the screen
+#                                        where the manager names none) and shows
+#                                        the first frame; titled, not resizable,
+#                                        and (where the manager tells) neither
+#                                        resizable nor maximisable
 #   frameless PROGRAM TITLE SNAPSHOT KEY CODE
 #                                        on a screen that holds the drawing area
 #                                        but not the frame: no frame, at the
@@ -9,49 +13,80 @@
 #                                        drawn after KEY (key code CODE); also
 #                                        for Wine, with no manager (Wine frames
 #                                        its windows itself)
-#   managed KEY_PRINTER SEND_CLOSE       minimise and restore repaint exactly; a
-#                                        close request through the manager gives
-#                                        0 and 107 and the window stays
+#   managed KEY_PRINTER SEND_CLOSE       minimise and restore repaint exactly
+#                                        (not under i3, which does not
+#                                        minimise); a close request through the
+#                                        manager (twm, which has none, passes it
+#                                        on as it is) gives 0 and 107 and the
+#                                        window stays
 source "$(dirname "$0")/lib.sh"
 case_name=$1
 shift
+manager=${XVFB_WM:-}
 
 # The window's geometry as "x y width height", and its frame's edges as
-# "left right top bottom".
+# "left right top bottom": the manager's window round it (the ancestor that is
+# a child of the root), borders included, against the window itself.
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
                            /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
-# (A window no manager framed has no frame edges: 0 0 0 0.)
+outer_geometry() {
+  local top=$1 parent
+  while parent=$(xwininfo -children -id "$top" | awk '/Parent window id/ {print $4}') &&
+    [ "$parent" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]; do
+    top=$parent
+  done
+  xwininfo -id "$top" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                             /Width:/ {w = $2} /Height:/ {h = $2} /Border width:/ {b = $3}
+                             END {print x, y, w + 2 * b, h + 2 * b}'
+}
 frame_edges() {
-  local edges
-  edges=$(xprop -id "$1" _NET_FRAME_EXTENTS)
-  if [[ $edges == *=* ]]; then sed -E 's/.*= //; s/,//g' <<<"$edges"; else echo "0 0 0 0"; fi
+  local x y width height outer_x outer_y outer_width outer_height
+  read -r x y width height < <(geometry "$1")
+  read -r outer_x outer_y outer_width outer_height < <(outer_geometry "$1")
+  echo $((x - outer_x)) $((outer_x + outer_width - x - width)) $((y - outer_y)) $((outer_y + outer_height - y - height))
 }
 screen_size() { xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+# The work area as "x y width height": where the manager names one, else the screen.
+work_area() {
+  local area
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null || true)
+  if [[ $area == *=* ]]; then sed -E 's/.*= //; s/,//g' <<<"$area" | awk '{print $1, $2, $3, $4}'
+  else echo 0 0 "$(screen_size)"; fi
+}
 
 case $case_name in
 placed)
-  program=$1 title=$2
-  launch "${launcher[@]}" "$program"
+  program=$1 title=$2 snapshot=$3
+  "${launcher[@]}" "$snapshot" "$(basename "$program" .exe)" --seed 7 --png "$work/expected.png"
+  launch "${launcher[@]}" "$program" --seed 7
   wid=$(window_of "$title")
-  settle 1
-  read -r x y width height < <(geometry "$wid")
+  wait_picture "$wid" "$work/expected.png"
   read -r left right top bottom < <(frame_edges "$wid")
-  read -r screen_width screen_height < <(screen_size)
-  [ $((top + bottom)) -gt 0 ] || fail "no frame around the window"
-  outer_x=$((x - left)) outer_y=$((y - top))
-  outer_width=$((width + left + right)) outer_height=$((height + top + bottom))
+  read -r outer_x outer_y outer_width outer_height < <(outer_geometry "$wid")
+  read -r area_x area_y area_width area_height < <(work_area)
+  [ $((top + bottom)) -gt 0 ] || fail "no frame around the window under $manager"
   # Centred within a pixel: twice the gap on one side against the room left.
-  for axis in "$outer_x $outer_width $screen_width" "$outer_y $outer_height $screen_height"; do
+  for axis in "$((outer_x - area_x)) $outer_width $area_width" "$((outer_y - area_y)) $outer_height $area_height"; do
     read -r at size room <<<"$axis"
     off=$((2 * at - (room - size)))
-    [ "${off#-}" -le 2 ] || fail "frame at $outer_x,$outer_y size ${outer_width}x$outer_height is not centred on ${screen_width}x$screen_height"
+    [ "${off#-}" -le 1 ] ||
+      fail "under $manager the frame at $outer_x,$outer_y size ${outer_width}x$outer_height (edges $left $right $top $bottom) is not centred on ${area_width}x$area_height+$area_x+$area_y"
   done
+  xprop -id "$wid" WM_NAME | grep -q "= \"$title\"" || fail "title: $(xprop -id "$wid" WM_NAME)"
   xprop -id "$wid" _NET_WM_NAME | grep -q "= \"$title\"" || fail "title: $(xprop -id "$wid" _NET_WM_NAME)"
-  actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
-  [[ $actions == *_NET_WM_ACTION_CLOSE* && $actions == *_NET_WM_ACTION_MINIMIZE* ]] || fail "actions: $actions"
-  [[ $actions != *RESIZE* && $actions != *MAXIMIZE* ]] || fail "resizable or maximisable: $actions"
+  # Not resizable: the smallest and the largest size are the window's own.
+  read -r width height < <(geometry "$wid" | awk '{print $3, $4}')
+  hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+  grep -q "minimum size: $width by $height" <<<"$hints" && grep -q "maximum size: $width by $height" <<<"$hints" ||
+    fail "resizable: $hints"
+  # What the manager allows, where it tells (openbox; not i3 or twm).
+  if [ "$manager" = openbox ]; then
+    actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+    [[ $actions == *_NET_WM_ACTION_CLOSE* && $actions == *_NET_WM_ACTION_MINIMIZE* ]] || fail "actions: $actions"
+    [[ $actions != *RESIZE* && $actions != *MAXIMIZE* ]] || fail "resizable or maximisable: $actions"
+  fi
   focus "$wid"
   xdotool key Escape
   wait_exit 0
@@ -77,11 +112,15 @@ managed)
   wait_output "ready"
   focus "$wid"
   wait_picture "$wid" "$work/expected.ppm"
-  xdotool windowminimize --sync "$wid"
-  xprop -id "$wid" WM_STATE | grep -q Iconic || fail "not minimised"
-  xdotool windowactivate --sync "$wid"
-  wait_picture "$wid" "$work/expected.ppm"
-  "$send_close_request" --window-manager "$wid"
+  if [ "$manager" != i3 ]; then
+    xdotool windowminimize --sync "$wid"
+    xprop -id "$wid" WM_STATE | grep -q Iconic || fail "not minimised"
+    # twm knows no request to activate a window: it restores one mapped again.
+    if [ "$manager" = twm ]; then xdotool windowmap --sync "$wid"; else xdotool windowactivate --sync "$wid"; fi
+    xprop -id "$wid" WM_STATE | grep -q Normal || fail "not restored"
+    wait_picture "$wid" "$work/expected.ppm"
+  fi
+  if [ "$manager" = twm ]; then "$send_close_request" "$wid"; else "$send_close_request" --window-manager "$wid"; fi
   wait_output "ready 0 107"
   xdotool search --name '^KEYS$' >/dev/null || fail "the window went away on a close request"
   focus "$wid"
@@ -91,4 +130,4 @@ managed)
   ;;
 *) fail "unknown case $case_name" ;;
 esac
-echo "window_manager.sh $case_name: all checks passed"
+echo "window_manager.sh $case_name${manager:+ under $manager}: all checks passed"

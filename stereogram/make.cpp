@@ -1,0 +1,155 @@
+#include "stereogram/make.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/random.h"
+#include "stereogram/ray_links.h"
+
+namespace stereogram {
+
+namespace {
+
+constexpr std::uint8_t white = 15;  // palette indices of the start palette
+constexpr std::uint8_t black = 0;
+// Random dots take the colours 0..254 of the start palette, as korvelan's strip does.
+constexpr std::int64_t dot_colours = 255;
+
+// The pattern a pixel starts with: random dots (one palette index a pixel),
+// or the texture tiled from the top left corner (three bytes a pixel).
+struct Pattern {
+  bool indexed;
+  int width, height;                // of one tile
+  std::vector<std::uint8_t> tile;   // indexed: unused
+};
+
+Pattern texture_pattern(const RgbPicture& texture, int far) {
+  const int height = std::max(1, static_cast<int>(std::llrint(static_cast<double>(far) * texture.height / texture.width)));
+  const RgbPicture scaled = resized(texture, far, std::min(height, max_side));
+  return {false, scaled.width, scaled.height, scaled.rgb};
+}
+
+// Fills columns 0..columns - 1 of every row with the pattern: random draws row
+// by row, or the tile.
+void fill_pattern(Stereogram& picture, const Pattern& pattern, int columns) {
+  if (pattern.indexed) {
+    std::vector<std::int64_t> colours(static_cast<std::size_t>(columns));
+    for (int y = 0; y < picture.height; ++y) {
+      platform::fill_random64(dot_colours, colours);
+      std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
+      for (int x = 0; x < columns; ++x) row[x] = static_cast<std::uint8_t>(colours[x]);
+    }
+    return;
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* tile_row = &pattern.tile[static_cast<std::size_t>(y % pattern.height) * pattern.width * 3];
+    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width * 3];
+    for (int x = 0; x < columns; ++x) std::copy_n(tile_row + (x % pattern.width) * 3, 3, row + 3 * x);
+  }
+}
+
+void copy_pixel(Stereogram& picture, int y, int to, int from) {
+  if (picture.indexed) {
+    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
+    row[to] = row[from];
+  } else {
+    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width * 3];
+    std::copy_n(row + 3 * from, 3, row + 3 * to);
+  }
+}
+
+void strip_method(const DepthMap& map, const MakeOptions& options, Stereogram& picture) {
+  // Each depth's whole distance, by the map's sample (the map is floats).
+  for (int y = 0; y < picture.height; ++y) {
+    const float* depth = &map.depth[static_cast<std::size_t>(y) * map.width];
+    for (int x = options.far; x < picture.width; ++x) {
+      copy_pixel(picture, y, x, x - strip_distance(depth[x], options.far, options.near, options.cross_eyed));
+    }
+  }
+}
+
+void ray_method(const DepthMap& map, const MakeOptions& options, Stereogram& picture) {
+  std::vector<double> distances(static_cast<std::size_t>(map.width));
+  std::vector<int> targets(distances.size());
+  for (int y = 0; y < picture.height; ++y) {
+    const float* depth = &map.depth[static_cast<std::size_t>(y) * map.width];
+    for (int x = 0; x < map.width; ++x) distances[x] = repeat_distance(depth[x], options.far, options.near, false);
+    ray_links(distances, options.near, options.far, options.cross_eyed, targets);
+    // Every link leads to the right, so a colour copied on is copied again
+    // when the scan reaches it.
+    for (int x = 0; x < map.width; ++x) {
+      if (targets[x] >= 0) copy_pixel(picture, y, targets[x], x);
+    }
+  }
+}
+
+// A band above the picture, white, with two black discs one far distance
+// apart about the middle: converging the eyes until they are three, and
+// holding the middle one, sets them for the picture below.
+Stereogram with_guides(const Stereogram& picture, int far) {
+  const int band = guide_band_height(far);
+  Stereogram out{picture.width, picture.height + band, picture.indexed, {}};
+  const int bytes = picture.indexed ? 1 : 3;
+  const std::size_t row = static_cast<std::size_t>(picture.width) * bytes;
+  out.pixels.assign(row * band, picture.indexed ? white : 255);
+  out.pixels.insert(out.pixels.end(), picture.pixels.begin(), picture.pixels.end());
+  const double radius = std::max(3.0, far / 12.0);
+  const double centre_y = (band - 1) / 2.0;
+  for (const double centre_x : {(picture.width - 1) / 2.0 - far / 2.0, (picture.width - 1) / 2.0 + far / 2.0}) {
+    for (int y = 0; y < band; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if ((x - centre_x) * (x - centre_x) + (y - centre_y) * (y - centre_y) > radius * radius) continue;
+        std::fill_n(&out.pixels[y * row + static_cast<std::size_t>(x) * bytes], bytes, picture.indexed ? black : 0);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int default_far(int width) { return std::max(3, static_cast<int>(std::llrint(width / 8.0))); }
+int default_near(int far) { return std::max(1, static_cast<int>(std::llrint(far * 2.0 / 3.0))); }
+int guide_band_height(int far) { return std::max(16, far / 4); }
+
+double repeat_distance(float depth, int far, int near, bool cross_eyed) {
+  const double wall = far + (near - far) * static_cast<double>(depth);
+  return cross_eyed ? near + far - wall : wall;
+}
+
+int strip_distance(float depth, int far, int near, bool cross_eyed) {
+  const int wall = static_cast<int>(std::llrint(repeat_distance(depth, far, near, false)));
+  return cross_eyed ? near + far - wall : wall;
+}
+
+Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options) {
+  if (options.near < 1 || options.near >= options.far)
+    throw std::invalid_argument("--near " + std::to_string(options.near) + " must be from 1 to --far " +
+                                std::to_string(options.far) + " less one");
+  if (map.width <= options.far)
+    throw std::invalid_argument("the depth map is " + std::to_string(map.width) +
+                                " pixels wide, not wider than the pattern (--far " + std::to_string(options.far) + ")");
+  if (options.texture && (options.texture->width < 2 || options.texture->height < 2))
+    throw std::invalid_argument("the texture is " + std::to_string(options.texture->width) + " x " +
+                                std::to_string(options.texture->height) + " pixels; at least 2 x 2 are needed");
+
+  const Pattern pattern = options.texture ? texture_pattern(*options.texture, options.far) : Pattern{true, 0, 0, {}};
+  Stereogram picture{map.width, map.height, pattern.indexed, {}};
+  picture.pixels.resize(static_cast<std::size_t>(map.width) * map.height * (pattern.indexed ? 1 : 3));
+  if (pattern.indexed) {
+    platform::fix_random_seed(options.seed);
+    platform::seed_random();
+  }
+  if (options.method == Method::strip) {
+    fill_pattern(picture, pattern, options.far);
+    strip_method(map, options, picture);
+  } else {
+    fill_pattern(picture, pattern, map.width);
+    ray_method(map, options, picture);
+  }
+  return options.guides ? with_guides(picture, options.far) : picture;
+}
+
+}  // namespace stereogram

@@ -1,0 +1,286 @@
+#include "stereogram/picture_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "stereogram/stb_image_reader.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace stereogram {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& name, const std::string& cause) { throw PictureError(name + ": " + cause); }
+
+std::string shown_name(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Refuses a size that the limits do not allow, before anything is allocated.
+void check_size(const std::string& name, long long width, long long height) {
+  if (width <= 0 || height <= 0) refuse(name, "the picture has no pixels");
+  if (width > max_side || height > max_side || width * height > max_pixels)
+    refuse(name, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels; at most " + std::to_string(max_side) + " a side and " + std::to_string(max_pixels) +
+                     " in all are read");
+}
+
+bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// A binary PGM ("P5"): the header's three numbers, separated by white space
+// and comments, one white-space byte, then the samples, big-endian 16-bit
+// when the largest value exceeds 255. Samples are scaled from 0..maxval to
+// 0..65535.
+DecodedPicture decode_pgm(std::span<const std::uint8_t> bytes, const std::string& name) {
+  std::size_t at = 2;
+  auto is_space = [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  auto number = [&](const char* what) {
+    for (;;) {
+      while (at < bytes.size() && is_space(bytes[at])) ++at;
+      if (at < bytes.size() && bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+      } else {
+        break;
+      }
+    }
+    if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9') refuse(name, std::string("corrupt PGM header (") + what + ")");
+    long long value = 0;
+    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+      value = value * 10 + (bytes[at++] - '0');
+      if (value > 1'000'000'000) refuse(name, std::string("corrupt PGM header (") + what + " too large)");
+    }
+    return value;
+  };
+  const long long width = number("width");
+  const long long height = number("height");
+  const long long maxval = number("largest value");
+  if (maxval < 1 || maxval > 65535) refuse(name, "corrupt PGM header (largest value " + std::to_string(maxval) + ")");
+  check_size(name, width, height);
+  if (at >= bytes.size() || !is_space(bytes[at])) refuse(name, "corrupt PGM header");
+  ++at;
+  const std::size_t count = static_cast<std::size_t>(width * height);
+  const std::size_t sample_bytes = maxval > 255 ? 2 : 1;
+  if (bytes.size() - at < count * sample_bytes) refuse(name, "truncated PGM data");
+  DecodedPicture picture{static_cast<int>(width), static_cast<int>(height), 1, std::vector<std::uint16_t>(count)};
+  const std::uint8_t* data = bytes.data() + at;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned value = sample_bytes == 2 ? (data[2 * i] << 8) | data[2 * i + 1] : data[i];
+    if (value > maxval) refuse(name, "corrupt PGM data (a sample above the largest value)");
+    picture.samples[i] = static_cast<std::uint16_t>((value * 65535ull + static_cast<unsigned long long>(maxval) / 2) /
+                                                    static_cast<unsigned long long>(maxval));
+  }
+  return picture;
+}
+
+// Walks the PNG's chunks up to its end chunk before stb sees them, for two
+// faults of stb's:
+// - it allocates a data chunk's declared length before reading it, so a
+//   small file declaring a chunk of 2 GiB takes 2 GiB of memory: a chunk
+//   running past the end of the file is refused here;
+// - it copies an empty data chunk with memcpy from a null pointer when that
+//   chunk comes first: empty data chunks (valid, and empty) are left out.
+// Gives the PNG without its empty data chunks, if it has any.
+std::optional<std::vector<std::uint8_t>> checked_png_chunks(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name) {
+  constexpr std::size_t signature = 8;
+  struct Chunk {
+    std::size_t at, end;  // from its length to past its CRC
+    bool empty_data;
+  };
+  std::vector<Chunk> chunks;
+  bool any_empty = false;
+  for (std::size_t at = signature; !chunks.empty() ? !starts_with(bytes.subspan(chunks.back().at + 4), "IEND") : true;) {
+    if (bytes.size() - at < 12) refuse(name, "truncated PNG");
+    const std::uint64_t length =
+        (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
+    const bool empty_data = length == 0 && starts_with(bytes.subspan(at + 4), "IDAT");
+    any_empty = any_empty || empty_data;
+    chunks.push_back({at, at + 12 + static_cast<std::size_t>(length), empty_data});
+    at = chunks.back().end;
+  }
+  if (!any_empty) return std::nullopt;
+  std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + signature);
+  for (const Chunk& chunk : chunks) {
+    if (!chunk.empty_data)
+      kept.insert(kept.end(), bytes.begin() + static_cast<long>(chunk.at), bytes.begin() + static_cast<long>(chunk.end));
+  }
+  return kept;
+}
+
+DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string& name) {
+  // The size from the header chunk, which must come first, checked before
+  // stb looks at the rest.
+  auto u32 = [&](std::size_t at) {
+    return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
+  if (bytes.size() < 33 || !starts_with(bytes.subspan(12), "IHDR")) refuse(name, "corrupt PNG (no header chunk)");
+  check_size(name, u32(16), u32(20));
+  const std::optional<std::vector<std::uint8_t>> cleaned = checked_png_chunks(bytes, name);
+  if (cleaned) bytes = *cleaned;
+  const auto length = static_cast<int>(bytes.size());  // at most max_file_bytes
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
+    refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
+  check_size(name, width, height);
+  std::unique_ptr<stbi_us, void (*)(void*)> samples(
+      stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 0), stbi_image_free);
+  if (!samples) refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
+  check_size(name, width, height);
+  if (channels < 1 || channels > 4) refuse(name, "corrupt PNG (" + std::to_string(channels) + " channels)");
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
+  return {width, height, channels, std::vector<std::uint16_t>(samples.get(), samples.get() + count)};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
+  const std::string name = shown_name(path);
+  std::FILE* file = nullptr;
+  bool close = true;
+  if (path == "-") {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    file = stdin;
+    close = false;
+  } else {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) refuse(name, "is a folder, not a picture");
+    file = std::fopen(path.c_str(), "rb");
+    if (!file) refuse(name, std::strerror(errno));
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[1 << 16];
+  bool failed = false;
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (bytes.size() > max_file_bytes) break;
+    if (got < sizeof chunk) {
+      failed = std::ferror(file) != 0;
+      break;
+    }
+  }
+  const int read_error = errno;
+  if (close) std::fclose(file);
+  if (bytes.size() > max_file_bytes) refuse(name, "larger than 256 MiB, more than a picture is read");
+  if (failed) refuse(name, read_error == EISDIR ? "is a folder, not a picture" : std::strerror(read_error));
+  return bytes;
+}
+
+DecodedPicture decode_picture(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.empty()) refuse(name, "empty file");
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return decode_png(bytes, name);
+  if (starts_with(bytes, "P5")) return decode_pgm(bytes, name);
+  refuse(name, "not a PNG or binary PGM picture");
+}
+
+DecodedPicture read_picture(const std::string& path) {
+  return decode_picture(read_file_bytes(path), shown_name(path));
+}
+
+DepthMap depth_map_of(const DecodedPicture& picture, bool invert) {
+  DepthMap map{picture.width, picture.height, {}};
+  const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+  map.depth.resize(count);
+  const int n = picture.channels;
+  const bool colour = n >= 3;
+  const bool alpha = n == 2 || n == 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t* s = &picture.samples[i * n];
+    const double luminance =
+        colour ? (0.2126 * s[0] + 0.7152 * s[1] + 0.0722 * s[2]) / 65535.0 : s[0] / 65535.0;
+    const double opacity = alpha ? s[n - 1] / 65535.0 : 1.0;
+    const double near = invert ? 1.0 - luminance : luminance;
+    map.depth[i] = static_cast<float>(std::clamp(near * opacity, 0.0, 1.0));
+  }
+  return map;
+}
+
+RgbPicture rgb_of(const DecodedPicture& picture) {
+  RgbPicture rgb{picture.width, picture.height, {}};
+  const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+  rgb.rgb.resize(3 * count);
+  const int n = picture.channels;
+  auto to8 = [](std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); };
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t* s = &picture.samples[i * n];
+    for (int c = 0; c < 3; ++c) rgb.rgb[3 * i + c] = to8(n >= 3 ? s[c] : s[0]);
+  }
+  return rgb;
+}
+
+namespace {
+
+// For each output coordinate, the two source coordinates and the weight of
+// the second, pixel centres aligned and edges clamped.
+struct Taps {
+  std::vector<int> first, second;
+  std::vector<float> weight;
+};
+
+Taps taps(int from, int to) {
+  Taps t;
+  for (int i = 0; i < to; ++i) {
+    const double position = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+    const int first = static_cast<int>(position);
+    t.first.push_back(first);
+    t.second.push_back(std::min(first + 1, from - 1));
+    t.weight.push_back(static_cast<float>(position - first));
+  }
+  return t;
+}
+
+template <class Sample, int channels, class Get, class Put>
+void resample(int from_width, int from_height, int width, int height, Get get, Put put) {
+  const Taps columns = taps(from_width, width);
+  const Taps rows = taps(from_height, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const float wx = columns.weight[x], wy = rows.weight[y];
+        const float top = get(columns.first[x], rows.first[y], c) * (1 - wx) + get(columns.second[x], rows.first[y], c) * wx;
+        const float bottom =
+            get(columns.first[x], rows.second[y], c) * (1 - wx) + get(columns.second[x], rows.second[y], c) * wx;
+        put(x, y, c, top * (1 - wy) + bottom * wy);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+DepthMap resized(const DepthMap& map, int width, int height) {
+  DepthMap out{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
+  resample<float, 1>(
+      map.width, map.height, width, height,
+      [&](int x, int y, int) { return map.depth[static_cast<std::size_t>(y) * map.width + x]; },
+      [&](int x, int y, int, float v) { out.depth[static_cast<std::size_t>(y) * width + x] = v; });
+  return out;
+}
+
+RgbPicture resized(const RgbPicture& picture, int width, int height) {
+  RgbPicture out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+  resample<std::uint8_t, 3>(
+      picture.width, picture.height, width, height,
+      [&](int x, int y, int c) { return static_cast<float>(picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c]); },
+      [&](int x, int y, int c, float v) {
+        out.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<std::uint8_t>(std::lrint(std::clamp(v, 0.0f, 255.0f)));
+      });
+  return out;
+}
+
+}  // namespace stereogram
