@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace stereogram {
 
@@ -32,7 +33,7 @@ constexpr int none_change_cost = 4;   // entering or leaving "no distance"
 // enough of the window, and the window must have enough colour changes, for a
 // flat area repeats at every distance and tells none.
 constexpr int radius = 3;
-constexpr int enough_support = 12;
+constexpr int enough_support = 8;
 constexpr int enough_changes = 7;
 
 std::vector<Pixel> packed_pixels(const RgbPicture& picture) {
@@ -288,8 +289,8 @@ private:
                 out[x] = 0;
                 continue;
             }
-            // The exact distance first; a step off it only if that is not
-            // enough (on a slope).
+            // The exact distance first; if that is not enough (on a slope),
+            // a distance off it by up to one more than the column is off x.
             int support = 0;
             for (const auto& row : rows.row) {
                 const Pixel* r = row.data();
@@ -300,8 +301,11 @@ private:
                 for (const auto& row : rows.row) {
                     const Pixel* r = row.data();
                     for (int i = first; i <= last; ++i) {
+                        const int spread = 1 + std::abs(i - x);
                         bool repeats = false;
-                        for (int e = d - 1; e <= d + 1 && !repeats; ++e) repeats = e > 0 && i - e >= 0 && r[i] == r[i - e];
+                        for (int e = std::max(d - spread, 1); e <= d + spread && e <= i && !repeats; ++e) {
+                            repeats = r[i] == r[i - e];
+                        }
                         support += repeats;
                     }
                 }

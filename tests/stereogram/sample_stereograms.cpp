@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace samples {
 
@@ -183,11 +184,21 @@ Accuracy accuracy(const std::vector<int>& truth, const std::vector<int>& found, 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int t = at(x, y);
-            bool is_edge = t == 0;
-            if (x + 1 < width) is_edge |= at(x + 1, y) == 0 || std::abs(at(x + 1, y) - t) > 1;
-            if (x > 0) is_edge |= at(x - 1, y) == 0 || std::abs(at(x - 1, y) - t) > 1;
-            if (y + 1 < height) is_edge |= at(x, y + 1) == 0 || std::abs(at(x, y + 1) - t) > 1;
-            if (y > 0) is_edge |= at(x, y - 1) == 0 || std::abs(at(x, y - 1) - t) > 1;
+            // A pixel with no distance is not counted, and the jump is looked
+            // for across it: the ray method leaves single pixels unlinked
+            // where two links meet.
+            auto linked = [&](int i, int j, int di, int dj) {
+                for (int k = 0; k < 2; ++k, i += di, j += dj) {
+                    if (i < 0 || i >= width || j < 0 || j >= height) return 0;
+                    if (at(i, j) != 0) return at(i, j);
+                }
+                return 0;
+            };
+            bool is_edge = false;
+            for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int other = linked(x + di, y + dj, di, dj);
+                is_edge |= t != 0 && other != 0 && std::abs(other - t) > 1;
+            }
             edge[static_cast<std::size_t>(y) * width + x] = is_edge;
         }
     }
@@ -198,8 +209,8 @@ Accuracy accuracy(const std::vector<int>& truth, const std::vector<int>& found, 
             for (int j = -3; j <= 3 && !near_edge; ++j) {
                 for (int i = -3; i <= 3 && !near_edge; ++i) near_edge = edge[static_cast<std::size_t>(y + j) * width + x + i];
             }
-            if (near_edge) continue;
             const std::size_t k = static_cast<std::size_t>(y) * width + x;
+            if (near_edge || truth[k] == 0) continue;
             ++counted;
             right += std::abs(found[k] - truth[k]) <= tolerance;
         }

@@ -43,9 +43,10 @@ Sample strip_copy(const DepthMap& map, int near, int far, Pattern pattern, unsig
 // near (depth 1).
 Sample symmetric_links(const DepthMap& map, int near, int far, Pattern pattern, unsigned seed);
 
-// The share of the pixels more than 3 px from a depth edge (a jump of more
-// than 1 between neighbours' distances, or a pixel with none) whose found
-// distance is within `tolerance` of the true one.
+// The share of the pixels with a distance, more than 3 px from a depth edge
+// (a jump of more than 1 between neighbours' distances, looked for across a
+// pixel with none), whose found distance is within `tolerance` of the true
+// one.
 struct Accuracy {
     double share = 0;
     int counted = 0;
