@@ -18,9 +18,11 @@ expected=$(sort <<'FILES'
 bin/velumira
 bin/korvelan
 bin/stereo-snapshot
+bin/stereogram
 share/man/man6/velumira.6
 share/man/man6/korvelan.6
 share/man/man1/stereo-snapshot.1
+share/man/man1/stereogram.1
 share/applications/org.example.velumira.desktop
 share/applications/org.example.korvelan.desktop
 share/metainfo/org.example.velumira.metainfo.xml
@@ -38,8 +40,8 @@ installed=$(find . -type f | sed 's|^\./||' | sort)
 
 # Man pages. Out of the system's manual path, mandoc cannot find the pages
 # these ones refer to; they are in the list above.
-own_pages='Xr (velumira 6|korvelan 6|stereo-snapshot 1)'
-for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1; do
+own_pages='Xr (velumira 6|korvelan 6|stereo-snapshot 1|stereogram 1)'
+for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1 man1/stereogram.1; do
   lint=$(mandoc -Tlint "share/man/$page" 2>&1 | grep -v -E "referenced manual not found: $own_pages( \([0-9]+ times\))?\$" || true)
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
   mandoc -Tutf8 "share/man/$page" | sed "s/.\x08//g" >"$work/page"
@@ -47,14 +49,16 @@ for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1; do
     grep -qx "$section" "$work/page" || fail "$page: no $section section"
   done
 done
-for program in velumira korvelan stereo-snapshot; do
+# stereogram's options are its subcommands'.
+help() { if [ "$1" = stereogram ]; then bin/stereogram make --help; bin/stereogram reveal --help; else bin/"$1" --help; fi; }
+for program in velumira korvelan stereo-snapshot stereogram; do
   mandoc -Tutf8 share/man/man*/"$program".[16] | sed "s/.\x08//g" >"$work/page"
-  for option in $(bin/$program --help | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $(help "$program" | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" "$work/page" || fail "$program: the man page does not describe $option"
   done
 done
 
-for program in velumira korvelan; do
+for program in velumira korvelan stereogram; do
   [ "$(bin/$program --version)" = "$program $version" ] || fail "$program --version: $(bin/$program --version)"
 done
 
