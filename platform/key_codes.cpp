@@ -7,6 +7,7 @@ KeyCodes one(int byte) { return {{static_cast<std::uint8_t>(byte), 0}, 1, false}
 KeyCodes two(int code) { return {{0, static_cast<std::uint8_t>(code)}, 2, false}; }
 KeyCodes nothing() { return {}; }
 KeyCodes text() { return {{}, 0, true}; }
+KeyCodes save() { return {{}, 0, false, true}; }
 
 // Scan codes of the letters a..z by their position on the keyboard.
 constexpr std::uint8_t letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -91,8 +92,10 @@ KeyCodes key_codes(const KeyPress& p) {
     case Key::character: return character_key(p);
     case Key::function: return function_key(p);
     case Key::pause:
-      if (p.ctrl) return nothing();
+      if (p.ctrl) return save();  // a combination that gives no code
       return two(p.alt ? 169 : 12);
+    case Key::print_screen:
+    case Key::scroll_lock: return save();
     case Key::keypad_multiply: return keypad_operator(p, 149, 70);
     case Key::keypad_plus: return keypad_operator(p, 144, 78);
     case Key::keypad_minus: return keypad_operator(p, 142, 74);

@@ -17,6 +17,7 @@ enum class Key : std::uint8_t {
   function,   // F1..F12
   home, up, page_up, left, centre, right, end, down, page_down, insert, del,
   menu, pause,
+  print_screen, scroll_lock,  // keys that save the picture
   keypad_digit,  // a keypad digit under Num Lock ('0'..'9' in value)
   keypad_multiply, keypad_plus, keypad_minus, keypad_period, keypad_divide,
   enter, backspace, space, tab, escape,
@@ -38,6 +39,10 @@ struct KeyCodes {
   std::size_t size = 0;
   // The press gives no bytes itself: the character it types follows as text.
   bool text_follows = false;
+  // The press saves the picture, and gives no bytes: Print Screen, and the
+  // keys that desktops leave to programs (they often keep Print Screen for
+  // themselves): Scroll Lock, and Pause with Ctrl.
+  bool saves_picture = false;
 };
 
 KeyCodes key_codes(const KeyPress& press);

@@ -84,8 +84,43 @@ DecodedPicture decode_pgm(std::span<const std::uint8_t> bytes, const std::string
   return picture;
 }
 
+// Walks the PNG's chunks up to its end chunk before stb sees them, for two
+// faults of stb's:
+// - it allocates a data chunk's declared length before reading it, so a
+//   small file declaring a chunk of 2 GiB takes 2 GiB of memory: a chunk
+//   running past the end of the file is refused here;
+// - it copies an empty data chunk with memcpy from a null pointer when that
+//   chunk comes first: empty data chunks (valid, and empty) are left out.
+// Gives the PNG without its empty data chunks, if it has any.
+std::optional<std::vector<std::uint8_t>> checked_png_chunks(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name) {
+  constexpr std::size_t signature = 8;
+  struct Chunk {
+    std::size_t at, end;  // from its length to past its CRC
+    bool empty_data;
+  };
+  std::vector<Chunk> chunks;
+  bool any_empty = false;
+  for (std::size_t at = signature; !chunks.empty() ? !starts_with(bytes.subspan(chunks.back().at + 4), "IEND") : true;) {
+    if (bytes.size() - at < 12) refuse(name, "truncated PNG");
+    const std::uint64_t length =
+        (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
+    const bool empty_data = length == 0 && starts_with(bytes.subspan(at + 4), "IDAT");
+    any_empty = any_empty || empty_data;
+    chunks.push_back({at, at + 12 + static_cast<std::size_t>(length), empty_data});
+    at = chunks.back().end;
+  }
+  if (!any_empty) return std::nullopt;
+  std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + signature);
+  for (const Chunk& chunk : chunks) {
+    if (!chunk.empty_data)
+      kept.insert(kept.end(), bytes.begin() + static_cast<long>(chunk.at), bytes.begin() + static_cast<long>(chunk.end));
+  }
+  return kept;
+}
+
 DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string& name) {
-  const auto length = static_cast<int>(bytes.size());  // at most max_file_bytes
   // The size from the header chunk, which must come first, checked before
   // stb looks at the rest.
   auto u32 = [&](std::size_t at) {
@@ -93,6 +128,9 @@ DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string
   };
   if (bytes.size() < 33 || !starts_with(bytes.subspan(12), "IHDR")) refuse(name, "corrupt PNG (no header chunk)");
   check_size(name, u32(16), u32(20));
+  const std::optional<std::vector<std::uint8_t>> cleaned = checked_png_chunks(bytes, name);
+  if (cleaned) bytes = *cleaned;
+  const auto length = static_cast<int>(bytes.size());  // at most max_file_bytes
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
     refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");

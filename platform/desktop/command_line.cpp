@@ -21,7 +21,9 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
   app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", name + " " + STEREOGRAMS_VERSION, "print the version and exit");
   app.footer("Keys:\n" + std::string(keys_help) +
-             "  Print Screen  save the picture as NAME-YYYYMMDD-HHMMSS.png in the save folder\n");
+             "  Print Screen, Scroll Lock, Ctrl+Pause\n"
+             "                save the picture as NAME-YYYYMMDD-HHMMSS.png in the save folder\n"
+             "                (desktops often keep Print Screen for themselves)\n");
   std::string seed_text, scale_text, save_dir = ".";
   bool fullscreen = false;
   app.add_option("--seed", seed_text, "seed the random generator with N (0 to 4294967295) instead of the clock")
@@ -32,7 +34,7 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
   app.add_flag("--cross-eyed", cross_eyed,
                "draw for eyes that cross in front of the screen: the relief stands out towards you")
       ->disable_flag_override();
-  app.add_option("--save-dir", save_dir, "where Print Screen saves pictures (default: the current folder)")
+  app.add_option("--save-dir", save_dir, "where saved pictures go (default: the current folder)")
       ->option_text("DIR");
   try {
     app.parse(argc, argv);

@@ -1,10 +1,11 @@
 // The command line that both programs share. With no arguments a program runs
 // as it always has: the random generator seeded from the clock, the window at
-// scale 1, and pictures saved by Print Screen into the current folder.
+// scale 1, and saved pictures (Print Screen, Scroll Lock, Ctrl+Pause) in the
+// current folder.
 //   --seed N        seed the generator with N instead of the clock
 //   --scale N       show each pixel as an N x N block (1 to 8)
 //   --fullscreen    desktop full screen, at the largest integer scale that fits
-//   --save-dir DIR  where Print Screen saves pictures
+//   --save-dir DIR  where saved pictures go
 //   --cross-eyed    draw the stereograms for eyes that cross in front of the screen
 //   --help, --version
 #pragma once

@@ -64,6 +64,8 @@ KeyPress key_press(const SDL_Keysym& sym) {
     case SDLK_DELETE: press.key = Key::del; return press;
     case SDLK_APPLICATION: case SDLK_MENU: press.key = Key::menu; return press;
     case SDLK_PAUSE: press.key = Key::pause; return press;
+    case SDLK_PRINTSCREEN: press.key = Key::print_screen; return press;
+    case SDLK_SCROLLLOCK: press.key = Key::scroll_lock; return press;
     case SDLK_KP_MULTIPLY: press.key = Key::keypad_multiply; return press;
     case SDLK_KP_PLUS: press.key = Key::keypad_plus; return press;
     case SDLK_KP_MINUS: press.key = Key::keypad_minus; return press;
@@ -260,13 +262,14 @@ class SdlWindow final : public WindowThread {
             return false;
         }
       case SDL_KEYDOWN: {
-        // Print Screen gives no key code: it saves the picture.
-        if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
+        const KeyCodes codes = key_codes(key_press(event.key.keysym));
+        // Print Screen, Scroll Lock and Ctrl+Pause give no key code: they
+        // save the picture, once however long they are held.
+        if (codes.saves_picture) {
           take_text_ = false;
           if (!event.key.repeat) save_finished_picture();
           return false;
         }
-        const KeyCodes codes = key_codes(key_press(event.key.keysym));
         // The text event that a key press may bring counts only when the press
         // itself gave nothing (Alt with a letter brings one as well).
         take_text_ = codes.text_follows;

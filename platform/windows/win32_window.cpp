@@ -86,6 +86,7 @@ KeyPress key_press(WPARAM virtual_key, LPARAM flags) {
     case VK_INSERT: press.key = Key::insert; return press;
     case VK_DELETE: press.key = Key::del; return press;
     case VK_APPS: press.key = Key::menu; return press;
+    case VK_SCROLL: press.key = Key::scroll_lock; return press;
     case VK_PAUSE:
     case VK_CANCEL:  // Ctrl+Pause arrives as Break
       press.key = Key::pause;
@@ -261,6 +262,13 @@ class Win32Window final : public WindowThread {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
         const KeyCodes codes = key_codes(key_press(wparam, lparam));
+        // Scroll Lock and Ctrl+Pause give no key code: they save the
+        // picture, once however long they are held (bit 30: held before).
+        if (codes.saves_picture) {
+          take_text_ = false;
+          if (!(lparam & (1 << 30))) save_finished_picture();
+          return 0;
+        }
         // The character message that a key press may bring counts only when
         // the press itself gave nothing (Alt with a letter brings one as well).
         take_text_ = codes.text_follows;
@@ -274,8 +282,8 @@ class Win32Window final : public WindowThread {
         give_key(typed_codes(wparam));
         return 0;
       }
-      // Print Screen gives no key code: it saves the picture. Windows tells
-      // only of its release.
+      // Print Screen gives no key code either, and saves the picture too;
+      // Windows tells only of its release.
       case WM_KEYUP:
       case WM_SYSKEYUP:
         if (wparam == VK_SNAPSHOT) save_finished_picture();

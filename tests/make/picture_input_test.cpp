@@ -90,6 +90,16 @@ TEST(PictureInput, EveryFormatGivesTheSameDepths) {
   }
 }
 
+// An empty data chunk is valid, and left out before stb decodes the file.
+TEST(PictureInput, EmptyDataChunksAreSkipped) {
+  const bytes file = test_pictures::png(width, height, 8, 0, 1, greys);
+  bytes with_empty(file.begin(), file.begin() + 33);  // the signature and the header chunk
+  test_pictures::put_chunk(with_empty, "IDAT", {});
+  with_empty.insert(with_empty.end(), file.begin() + 33, file.end());
+  test_pictures::put_chunk(with_empty, "IDAT", {});
+  EXPECT_EQ(decode_picture(with_empty, "test").samples, decode_picture(file, "test").samples);
+}
+
 TEST(PictureInput, ResizingIsBilinearWithCentresAligned) {
   const stereogram::DepthMap map{2, 1, {0.0f, 1.0f}};
   const stereogram::DepthMap wide = stereogram::resized(map, 4, 2);
@@ -123,7 +133,7 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
   const bad_case cases[] = {
       {"empty", {}, "empty file"},
       {"not a picture", of("GIF89a...."), "not a PNG or binary PGM"},
-      {"truncated PNG", truncated, "corrupt PNG"},
+      {"truncated PNG", truncated, "truncated PNG"},
       {"corrupt PNG data", corrupt, "corrupt PNG"},
       {"PNG header of 100000 x 100000", header_only_png(100000, 100000), "100000 x 100000 pixels"},
       {"PNG header of 5000 x 5000 (too many pixels)", header_only_png(5000, 5000), "5000 x 5000 pixels"},

@@ -16,11 +16,13 @@ using platform::KeyPress;
 struct Expected {
   std::vector<int> bytes;
   bool text = false;
+  bool save = false;
 };
 Expected none() { return {}; }
 Expected text() { return {{}, true}; }
 Expected one(int byte) { return {{byte}, false}; }
 Expected two(int code) { return {{0, code}, false}; }
+Expected save() { return {{}, false, true}; }
 
 constexpr int plain = 0, shift = 1, ctrl = 2, alt = 4;  // held modifiers, or-ed
 
@@ -155,12 +157,19 @@ std::vector<Case> key_table() {
     add(std::string("Shift+Alt+") + n.name, press(n.key, shift | alt), two(n.alt));
   }
 
-  // Pause.
+  // Pause; with Ctrl it gives no code, and saves the picture.
   add("Pause", press(Key::pause, plain), two(12));
   add("Shift+Pause", press(Key::pause, shift), two(12));
-  add("Ctrl+Pause", press(Key::pause, ctrl), none());
+  add("Ctrl+Pause", press(Key::pause, ctrl), save());
   add("Alt+Pause", press(Key::pause, alt), two(169));
-  add("Ctrl+Alt+Pause", press(Key::pause, ctrl | alt), none());
+  add("Ctrl+Alt+Pause", press(Key::pause, ctrl | alt), save());
+  add("Ctrl+Shift+Pause", press(Key::pause, ctrl | shift), save());
+
+  // Print Screen and Scroll Lock save the picture, whatever is held with them.
+  for (int mods : {plain, shift, ctrl, alt, shift | ctrl | alt}) {
+    add(mods_name(mods) + "Print Screen", press(Key::print_screen, mods), save());
+    add(mods_name(mods) + "Scroll Lock", press(Key::scroll_lock, mods), save());
+  }
 
   // Keypad digits under Num Lock: the digit itself, with Shift too; Ctrl and
   // Alt as with the other digits.
@@ -204,6 +213,7 @@ TEST(KeyCodes, EveryKeyGivesItsCodes) {
     EXPECT_EQ(std::vector<int>(got.bytes.begin(), got.bytes.begin() + static_cast<std::ptrdiff_t>(got.size)),
               c.expected.bytes);
     EXPECT_EQ(got.text_follows, c.expected.text);
+    EXPECT_EQ(got.saves_picture, c.expected.save);
   }
 }
 

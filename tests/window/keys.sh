@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window: key codes from real key events, a close request, the
-# picture on the screen, repaint after being unmapped, and no CPU while waiting.
+# The real window: key codes from real key events, the keys that save the
+# picture, a close request, the picture on the screen, repaint after being
+# unmapped, and no CPU while waiting.
 # Usage: keys.sh KEY_PRINTER SEND_CLOSE_REQUEST
 source "$(dirname "$0")/lib.sh"
 key_printer=$1 send_close_request=$2
@@ -14,13 +15,16 @@ focus "$wid"
 # A character, Enter, F1, Shift+F1, Ctrl+F4, Alt+D, an arrow, Ctrl+A, Ctrl+Tab,
 # a lone Shift (nothing), then "b" to show that Shift added nothing; the
 # keypad's point and 1 without Num Lock (Delete, End), then with it, plain and
-# with Shift; Print Screen, which gives no code but saves the picture.
+# with Shift; Print Screen, Scroll Lock and Ctrl+Pause (also with Shift),
+# which give no code but each save the picture; then Pause alone, which gives
+# its code.
 xdotool key a Return F1 shift+F1 ctrl+F4 alt+d Left ctrl+a ctrl+Tab Shift_L b
 xdotool key KP_Delete KP_End Num_Lock KP_Delete shift+KP_Delete KP_End shift+KP_End Num_Lock Print
-expected="ready 97 13 0 59 0 84 0 97 0 32 0 75 1 30 98 0 83 0 79 46 46 49 49"
+xdotool key Scroll_Lock ctrl+Pause ctrl+shift+Pause Scroll_Lock Pause
+expected="ready 97 13 0 59 0 84 0 97 0 32 0 75 1 30 98 0 83 0 79 46 46 49 49 0 12"
 wait_output "$expected"
-for _ in $(seq 50); do [ -s "$work/err" ] && break; sleep 0.1; done
-errors | grep -q "^key_printer: saved .*\.png$" || fail "Print Screen: $(errors)"
+for _ in $(seq 50); do [ "$(errors | wc -l)" -ge 5 ] && break; sleep 0.1; done
+[ "$(errors | grep -c "^key_printer: saved .*\.png$")" = 5 ] || fail "Print Screen, Scroll Lock, Ctrl+Pause: $(errors)"
 
 # The system's own keys are keys like any other: Alt+F4 gives its codes once
 # and the window stays, Alt alone or F10 does not take the next key into a

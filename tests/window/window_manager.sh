@@ -13,7 +13,8 @@
 #                                        drawn after KEY (key code CODE); also
 #                                        for Wine, with no manager (Wine frames
 #                                        its windows itself)
-#   managed KEY_PRINTER SEND_CLOSE       minimise and restore repaint exactly
+#   managed KEY_PRINTER SEND_CLOSE       Scroll Lock and Ctrl+Pause save the
+#                                        picture; minimise and restore repaint exactly
 #                                        (not under i3, which does not
 #                                        minimise); a close request through the
 #                                        manager (twm, which has none, passes it
@@ -107,11 +108,17 @@ frameless)
   ;;
 managed)
   key_printer=$1 send_close_request=$2
+  cd "$work"  # where the picture is saved
   launch "${launcher[@]}" "$key_printer" "$work/expected.ppm"
   wid=$(window_of KEYS)
   wait_output "ready"
   focus "$wid"
   wait_picture "$wid" "$work/expected.ppm"
+  # The keys that save the picture which desktops leave to the program (they
+  # often keep Print Screen for themselves, as openbox does).
+  xdotool key Scroll_Lock ctrl+Pause
+  for _ in $(seq 50); do [ "$(errors | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  [ "$(errors | grep -c "^key_printer: saved .*\.png$")" = 2 ] || fail "Scroll Lock, Ctrl+Pause: $(errors)"
   if [ "$manager" != i3 ]; then
     xdotool windowminimize --sync "$wid"
     xprop -id "$wid" WM_STATE | grep -q Iconic || fail "not minimised"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The stereogram tool's command line: pictures made and revealed, from files
+# and standard input to files and standard output; every bad input or option
+# one line on standard error, exit code 2, and nothing written.
+# Usage: command_line.sh STEREOGRAM (run through $EMULATOR, if set)
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() { ${EMULATOR:+"$EMULATOR"} "$program" "$@"; }
+cd "$work"
+
+# A binary PGM of W x H pixels, all of grey G.
+pgm() { printf 'P5\n%d %d\n255\n' "$1" "$2"; head -c $(($1 * $2)) /dev/zero | tr '\0' "\\$(printf '%03o' "$3")"; }
+pgm 200 60 128 >map.pgm
+pgm 40 10 0 >narrow.pgm
+pgm 1 1 9 >dot.pgm
+printf 'P5\n100000 100000\n255\n' >huge.pgm
+printf 'P5\n0 0\n255\n' >empty.pgm
+head -c 50 map.pgm >truncated.pgm
+printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\0\0\0\0garbage' >corrupt.png
+mkdir folder
+inputs=$(ls)
+
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG"; }
+
+# Good runs: exit 0, nothing on standard error, a PNG where asked.
+for args in "make map.pgm -o out.png --seed 1" \
+            "make map.pgm -o out.png --method ray --cross-eyed --far 40 --near 30" \
+            "make map.pgm -o out.png --texture map.pgm --guides --invert --size 300x90" \
+            "reveal out.png -o out.png"; do
+  read -r -a words <<<"$args"
+  run "${words[@]}" 2>err || fail "$args: exit code $?: $(cat err)"
+  [ ! -s err ] || fail "$args: wrote to standard error: $(cat err)"
+  is_png out.png
+done
+run make - -o - --seed 2 <map.pgm >piped.png || fail "make from standard input to standard output"
+is_png piped.png
+cmp -s piped.png <(run make map.pgm -o - --seed 2) || fail "standard input and a file give different pictures"
+rm out.png piped.png
+run --help | grep -q "make" || fail "--help does not name make"
+run make --help | grep -q -- "--cross-eyed" || fail "make --help does not list --cross-eyed"
+run reveal --help | grep -q -- "--cross-eyed" || fail "reveal --help does not list --cross-eyed"
+
+# Bad runs: arguments | words the one line must hold.
+while IFS='|' read -r args cause; do
+  read -r -a words <<<"$args"
+  status=0
+  run "${words[@]}" >out 2>err || status=$?
+  [ "$status" = 2 ] || fail "$args: exit code $status, expected 2"
+  [ ! -s out ] || fail "$args: wrote to standard output"
+  [ "$(wc -l <err)" = 1 ] || fail "$args: not one line on standard error: $(cat err)"
+  grep -q -- "$cause" err || fail "$args: \"$(cat err)\" does not say \"$cause\""
+  rm out err
+  [ "$(ls)" = "$inputs" ] || fail "$args: left files behind: $(ls)"
+done <<'CASES'
+make missing.png -o x.png|missing.png: No such file
+make folder -o x.png|folder: is a folder
+make truncated.pgm -o x.png|truncated.pgm: truncated PGM
+make corrupt.png -o x.png|corrupt.png: truncated PNG
+make huge.pgm -o x.png|huge.pgm: the picture is 100000 x 100000 pixels
+make empty.pgm -o x.png|empty.pgm: the picture has no pixels
+make narrow.pgm -o x.png --far 50|narrow.pgm: the depth map is 40 pixels wide
+make map.pgm -o x.png --texture dot.pgm|dot.pgm: the texture is 1 x 1 pixels
+make map.pgm -o x.png --method cone|--method
+make map.pgm -o x.png --far 0|--far
+make map.pgm -o x.png --far 40 --near 40|--near 40
+make map.pgm -o x.png --size 10|--size
+make map.pgm -o x.png --size 20000x20000|--size
+make map.pgm -o x.png --seed -1|--seed
+make map.pgm -o no/such/folder/x.png|no/such/folder/x.png
+make - -o x.png --texture -|standard input
+make map.pgm|--output
+reveal missing.png -o x.png|missing.png: No such file
+reveal corrupt.png -o x.png|corrupt.png: truncated PNG
+frobnicate|subcommand
+CASES
+echo "command_line.sh: all checks passed"

@@ -1,0 +1,141 @@
+// The reveal against the tool's own stereograms: `make`'s random dots, by
+// both methods, for both eye modes; and a strip with a picture as the
+// pattern. (A ray-linked picture's pattern is tiled a far distance apart, so
+// its unlinked pixels at the left repeat at that distance as well as along
+// their links; the reveal takes the repeat on the left.)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "sample_stereograms.h"
+#include "stereogram/make.h"
+#include "stereogram/ray_links.h"
+#include "stereogram/repeat_distances.h"
+
+namespace {
+
+using stereogram::Method;
+
+enum class Scene { steps, dome };
+
+struct Case {
+    const char* name;
+    Method method;
+    bool cross_eyed;
+    Scene scene;
+    int near, far;  // 0, 0: the defaults for the width
+    bool textured = false;  // a picture with fine detail as the pattern
+};
+
+constexpr int width = 600;
+constexpr int height = 300;
+
+// The defaults (far an eighth of the width, near two thirds of it) and the
+// widest range the reveal finds (a thirtieth to a half of the width).
+const Case cases[] = {
+    {"strip_steps_default", Method::strip, false, Scene::steps, 0, 0},
+    {"strip_dome_default", Method::strip, false, Scene::dome, 0, 0},
+    {"strip_steps_widest", Method::strip, false, Scene::steps, 20, 300},
+    {"strip_dome_widest", Method::strip, false, Scene::dome, 20, 300},
+    {"strip_steps_cross_eyed", Method::strip, true, Scene::steps, 0, 0},
+    {"strip_dome_cross_eyed_widest", Method::strip, true, Scene::dome, 20, 300},
+    {"ray_steps_default", Method::ray, false, Scene::steps, 0, 0},
+    {"ray_dome_default", Method::ray, false, Scene::dome, 0, 0},
+    {"ray_steps_widest", Method::ray, false, Scene::steps, 20, 300},
+    {"ray_steps_cross_eyed", Method::ray, true, Scene::steps, 0, 0},
+    {"ray_dome_cross_eyed", Method::ray, true, Scene::dome, 0, 0},
+    {"strip_steps_textured", Method::strip, false, Scene::steps, 0, 0, true},
+};
+
+// Colour waves with a grain of a few levels, 97 x 61.
+stereogram::RgbPicture fine_texture() {
+    stereogram::RgbPicture t{97, 61, std::vector<std::uint8_t>(3 * 97 * 61)};
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < t.rgb.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const int u = static_cast<int>(i / 3 % 97), v = static_cast<int>(i / 3 / 97);
+        const int wave = (u * 5 + v * 3 + static_cast<int>(i % 3) * 40) % 160;
+        t.rgb[i] = static_cast<std::uint8_t>(40 + wave + (state >> 27));
+    }
+    return t;
+}
+
+struct Made {
+    stereogram::RgbPicture picture;
+    std::vector<int> distance;  // as samples::Sample::distance
+};
+
+Made make(const Case& c) {
+    const samples::DepthMap scene = c.scene == Scene::steps ? samples::steps(width, height) : samples::dome(width, height);
+    stereogram::DepthMap map{width, height, std::vector<float>(scene.depth.begin(), scene.depth.end())};
+    stereogram::MakeOptions options;
+    options.method = c.method;
+    options.far = c.far != 0 ? c.far : stereogram::default_far(width);
+    options.near = c.near != 0 ? c.near : stereogram::default_near(options.far);
+    options.cross_eyed = c.cross_eyed;
+    options.seed = 5;
+    const stereogram::RgbPicture texture = fine_texture();
+    if (c.textured) options.texture = &texture;
+    const stereogram::Stereogram made = stereogram::make_stereogram(map, options);
+
+    Made m{{width, height, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width) * height)},
+           std::vector<int>(static_cast<std::size_t>(width) * height, 0)};
+    if (!made.indexed) m.picture.rgb = made.pixels;
+    for (std::size_t i = 0; made.indexed && i < made.pixels.size(); ++i) {
+        const std::uint32_t colour = platform::start_palette[made.pixels[i]];
+        m.picture.rgb[3 * i] = static_cast<std::uint8_t>(colour >> 16);
+        m.picture.rgb[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+        m.picture.rgb[3 * i + 2] = static_cast<std::uint8_t>(colour);
+    }
+    // The distances make used: the strip's copy distance of every pixel right
+    // of the strip; the ray method's links, a pixel known by the link it took
+    // its colour from (the last one to reach it), or else by its own.
+    std::vector<double> distances(width);
+    std::vector<int> targets(width);
+    for (int y = 0; y < height; ++y) {
+        const float* depth = &map.depth[static_cast<std::size_t>(y) * width];
+        int* truth = &m.distance[static_cast<std::size_t>(y) * width];
+        if (c.method == Method::strip) {
+            for (int x = options.far; x < width; ++x) {
+                truth[x] = stereogram::strip_distance(depth[x], options.far, options.near, c.cross_eyed);
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) distances[x] = stereogram::repeat_distance(depth[x], options.far, options.near, false);
+        stereogram::ray_links(distances, options.near, options.far, c.cross_eyed, targets);
+        std::vector<int> source(width, -1);
+        for (int x = 0; x < width; ++x) {
+            if (targets[x] >= 0) source[targets[x]] = x;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (source[x] >= 0) {
+                truth[x] = x - source[x];
+            } else if (targets[x] >= 0 && source[targets[x]] == x) {
+                truth[x] = targets[x] - x;
+            }
+        }
+    }
+    return m;
+}
+
+class RevealMade : public testing::TestWithParam<Case> {};
+
+// At least 95% of the pixels away from depth edges get exactly the distance
+// make used (make's ray links, from real distances, step by 1 where the strip's
+// would not: exact all the same).
+TEST_P(RevealMade, FindsTheDistancesMakeUsed) {
+    const Made m = make(GetParam());
+    const stereogram::RepeatDistances found = stereogram::find_repeat_distances(m.picture);
+    const samples::Accuracy a = samples::accuracy(m.distance, found.distance, width, height, 0);
+    EXPECT_GT(a.counted, width * height / 10);
+    EXPECT_GE(a.share, 0.95) << a.counted << " pixels counted";
+    RecordProperty("share", std::to_string(a.share));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RevealMade, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
