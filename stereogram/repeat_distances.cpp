@@ -34,7 +34,7 @@ constexpr int none_change_cost = 4;   // entering or leaving "no distance"
 // flat area repeats at every distance and tells none.
 constexpr int radius = 3;
 constexpr int enough_support = 8;
-constexpr int enough_changes = 7;
+constexpr int enough_changes = 3;
 
 std::vector<Pixel> packed_pixels(const RgbPicture& picture) {
     std::vector<Pixel> pixels(static_cast<std::size_t>(picture.width) * picture.height);

@@ -36,22 +36,31 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 zlib1g; do
   grep -q -x -F "$library" <<<"$packages" || fail "Depends lacks $library"
 done
 
+# lintian: no error and no warning (informational tags are allowed).
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian: $lint"
+[ -z "$(grep -E '^[EW]: ' <<<"$lint")" ] || fail "lintian: $lint"
+
 output=$(apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" 2>&1) || fail "apt-get install: $output"
 installed=true
 files=$(dpkg -L "$name")
-for program in velumira korvelan stereo-snapshot; do
+for program in velumira korvelan stereo-snapshot stereogram; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not on the PATH in /usr/bin"
 done
-for program in velumira korvelan; do
+for program in velumira korvelan stereogram; do
   [ "$($program --version)" = "$program $(dpkg-deb -f "$deb" Version)" ] || fail "$program --version: $($program --version)"
 done
 # Installed in the system's manual path, the pages are clean under lint as they are.
-for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1; do
+for page in man6/velumira.6.gz man6/korvelan.6.gz man1/stereo-snapshot.1.gz man1/stereogram.1.gz; do
   lint=$(mandoc -Tlint "/usr/share/man/$page" 2>&1) || fail "mandoc -Tlint $page: $lint"
 done
 stereo-snapshot velumira --keys 97 --png "$work/depth.png"
 "$build/stereo-snapshot" velumira --keys 97 --png "$work/depth-build.png"
 cmp -s "$work/depth.png" "$work/depth-build.png" || fail "the installed stereo-snapshot saved another picture"
+stereogram make "$work/depth.png" -o "$work/made.png" --seed 3
+"$build/stereogram" make "$work/depth.png" -o "$work/made-build.png" --seed 3
+cmp -s "$work/made.png" "$work/made-build.png" || fail "the installed stereogram made another picture"
+stereogram reveal "$work/made.png" -o "$work/revealed.png" || fail "the installed stereogram reveal failed"
 
 output=$(apt-get -o DPkg::Lock::Timeout=600 purge -y -qq "$name" 2>&1) || fail "apt-get purge: $output"
 installed=false

@@ -1,5 +1,8 @@
 // The reveal against the tool's own stereograms: `make`'s random dots, by
-// both methods, for both eye modes.
+// both methods, for both eye modes; and a strip with a picture as the
+// pattern. (A ray-linked picture's pattern is tiled a far distance apart, so
+// its unlinked pixels at the left repeat at that distance as well as along
+// their links; the reveal takes the repeat on the left.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +27,7 @@ struct Case {
     bool cross_eyed;
     Scene scene;
     int near, far;  // 0, 0: the defaults for the width
+    bool textured = false;  // a picture with fine detail as the pattern
 };
 
 constexpr int width = 600;
@@ -43,7 +47,21 @@ const Case cases[] = {
     {"ray_steps_widest", Method::ray, false, Scene::steps, 20, 300},
     {"ray_steps_cross_eyed", Method::ray, true, Scene::steps, 0, 0},
     {"ray_dome_cross_eyed", Method::ray, true, Scene::dome, 0, 0},
+    {"strip_steps_textured", Method::strip, false, Scene::steps, 0, 0, true},
 };
+
+// Colour waves with a grain of a few levels, 97 x 61.
+stereogram::RgbPicture fine_texture() {
+    stereogram::RgbPicture t{97, 61, std::vector<std::uint8_t>(3 * 97 * 61)};
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < t.rgb.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const int u = static_cast<int>(i / 3 % 97), v = static_cast<int>(i / 3 / 97);
+        const int wave = (u * 5 + v * 3 + static_cast<int>(i % 3) * 40) % 160;
+        t.rgb[i] = static_cast<std::uint8_t>(40 + wave + (state >> 27));
+    }
+    return t;
+}
 
 struct Made {
     stereogram::RgbPicture picture;
@@ -59,11 +77,14 @@ Made make(const Case& c) {
     options.near = c.near != 0 ? c.near : stereogram::default_near(options.far);
     options.cross_eyed = c.cross_eyed;
     options.seed = 5;
+    const stereogram::RgbPicture texture = fine_texture();
+    if (c.textured) options.texture = &texture;
     const stereogram::Stereogram made = stereogram::make_stereogram(map, options);
 
     Made m{{width, height, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width) * height)},
            std::vector<int>(static_cast<std::size_t>(width) * height, 0)};
-    for (std::size_t i = 0; i < made.pixels.size(); ++i) {
+    if (!made.indexed) m.picture.rgb = made.pixels;
+    for (std::size_t i = 0; made.indexed && i < made.pixels.size(); ++i) {
         const std::uint32_t colour = platform::start_palette[made.pixels[i]];
         m.picture.rgb[3 * i] = static_cast<std::uint8_t>(colour >> 16);
         m.picture.rgb[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
@@ -103,7 +124,8 @@ Made make(const Case& c) {
 class RevealMade : public testing::TestWithParam<Case> {};
 
 // At least 95% of the pixels away from depth edges get exactly the distance
-// make used.
+// make used (make's ray links, from real distances, step by 1 where the strip's
+// would not: exact all the same).
 TEST_P(RevealMade, FindsTheDistancesMakeUsed) {
     const Made m = make(GetParam());
     const stereogram::RepeatDistances found = stereogram::find_repeat_distances(m.picture);
