@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,10 +28,14 @@ constexpr int chain_steps = 24;       // same-key pixels visited per key
 constexpr int block_width = 4;        // columns of a pixel's block key
 constexpr int run_width = 8;          // pixels of a pixel's row key
 constexpr int run_in = 32;            // pixels read before a stretch read again
-constexpr int step_cost = 2;          // a distance 1 longer or shorter
-constexpr int change_cost = 10;       // any other change of distance
-constexpr int none_score = 2;         // a pixel given no distance
-constexpr int none_change_cost = 4;   // entering or leaving "no distance"
+// Scores: 16 for a pixel that repeats at the distance, 4 more if the row
+// above or below does too.
+constexpr int step_cost = 8;          // a distance 1 longer or shorter
+constexpr int change_cost = 40;       // any other change of distance
+constexpr int none_change_cost = 16;  // entering or leaving "no distance"
+// A pixel given no distance scores at least this; more in a picture of few
+// colours, where a wrong distance matches often by chance.
+constexpr int least_none_score = 8;
 
 // A pixel's result is checked over a window of three rows and seven columns
 // centred on it: the repeat must hold (at the distance or one next to it) for
@@ -58,8 +63,8 @@ struct Rows {
 // One row's working space, kept from row to row.
 class RowSolver {
 public:
-    RowSolver(int width, int shortest, int longest)
-        : width_(width), shortest_(shortest), longest_(longest),
+    RowSolver(int width, int shortest, int longest, int none_score)
+        : width_(width), shortest_(shortest), longest_(longest), none_score(none_score),
           table_bits_(table_bits_for(width)),
           head_(std::size_t{1} << table_bits_), column_chain_(width), pair_chain_(width),
           block_hash_(width), run_hash_(width), cell_chain_(width), two_chain_(width),
@@ -252,9 +257,9 @@ private:
             // it, and as much for one as for both, so that a distance that
             // holds above and below but not in the row cannot outscore it
             // along a horizontal depth edge.
-            return 4 * (r1[x] == r1[x - d]) + ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
+            return 16 * (r1[x] == r1[x - d]) + 4 * ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
         };
-        constexpr int full_match = 5;
+        constexpr int full_match = 20;
         int previous_best = 0;          // best score at x - 1 (a distance or none)
         int previous_best_slot = -1;    // its slot, -1 for none
         for (int x = from_; x < to; ++x) {
@@ -380,6 +385,7 @@ private:
     }
 
     int width_, shortest_, longest_;
+    int none_score;  // of a pixel given no distance
     int table_bits_;
     std::vector<int> head_, column_chain_, pair_chain_;
     std::vector<std::uint64_t> block_hash_, run_hash_;
@@ -396,6 +402,20 @@ private:
     int last_best_slot_ = -1;
 };
 
+// What a pixel given no distance scores: the least, plus most of what a wrong
+// distance scores by chance, from the chance that two pixels of the picture
+// share a colour (colours counted by a hash of them, which errs a little
+// high).
+int none_score_for(const std::vector<Pixel>& pixels) {
+    std::vector<std::uint32_t> count(4096, 0);
+    for (const Pixel p : pixels) ++count[(p * 0x9E3779B1u) >> 20];
+    double same = 0;
+    const double n = static_cast<double>(pixels.size());
+    for (const std::uint32_t c : count) same += (c / n) * (c / n);
+    const double chance = 16 * same + 4 * (1 - (1 - same) * (1 - same));
+    return least_none_score + static_cast<int>(std::llrint(0.6 * chance));
+}
+
 }  // namespace
 
 int shortest_searched_distance(int width) { return std::max(1, width / 30 - 2); }
@@ -411,7 +431,7 @@ RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
     if (width <= 0 || height <= 0 || shortest > longest) return found;
 
     const std::vector<Pixel> pixels = packed_pixels(stereogram);
-    RowSolver solver(width, shortest, longest);
+    RowSolver solver(width, shortest, longest, none_score_for(pixels));
     Rows rows, mirrored;
     for (int j = 0; j < 3; ++j) {
         rows.row[j].resize(width);
