@@ -9,11 +9,13 @@ add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 
 # Statically linked, so they run on a Windows machine with nothing installed.
 add_link_options(-static)
-# The fault report prints code addresses as 8 hex digits: the image sits at
-# 0x400000 (the 64-bit default lies above 4 GB) and is never moved.
-add_link_options(-Wl,--image-base,0x400000 -Wl,--disable-dynamicbase)
+# Address-space layout randomisation on: the image is linked at 0x400000 and
+# may be loaded anywhere, and the fault report prints addresses relative to
+# where it was loaded, as if it stood at 0x400000 (so they keep to 8 digits and
+# match the linked program's).
+add_link_options(-Wl,--image-base,0x400000 -Wl,--dynamicbase -Wl,--nxcompat)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  add_link_options(-Wl,--disable-high-entropy-va)
+  add_link_options(-Wl,--high-entropy-va)
 else()
   # Doubles are computed in SSE registers and rounded to double at every step,
   # as on x86-64, so both targets draw the same frames; long double stays on
@@ -28,8 +30,10 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # GoogleTest from Debian's sources, built for the target. Its tests are listed
 # when they run, not when they are built: building needs no Wine (and a 32-bit
 # build needs no machine that runs 32-bit programs).
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+if(BUILD_TESTING)
+  add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()
 
 # CLI11 is header-only: Debian's headers, taken alone out of the host's include
 # folder (which must not be searched for the target).

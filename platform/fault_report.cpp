@@ -19,19 +19,32 @@ void put_frame_line(char*& out, std::uintptr_t address) {
   put_text(out, "\r\n");
 }
 
+// A non-negative number in decimal.
+void put_decimal(char*& out, unsigned number) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *out++ = digits[--count];
+}
+
 }  // namespace
 
-std::string_view fault_report(int number, std::uintptr_t address, std::span<const std::uintptr_t> callers) {
+std::string_view fault_report(int number, std::uintptr_t address, std::span<const std::uintptr_t> callers,
+                              std::uintptr_t image_base) {
   static char text[64 + 13 * (frame_limit + 1)];
+  auto as_usual = [image_base](std::uintptr_t at) { return at - image_base + usual_image_base; };
   char* out = text;
   put_text(out, "Runtime error ");
-  put_text(out, number == error_division_by_zero ? "200" : number == error_overflow ? "205" : "207");
+  put_decimal(out, static_cast<unsigned>(number));
   put_text(out, " at ");
-  put_address(out, address);
+  put_address(out, as_usual(address));
   put_text(out, "\r\n");
-  put_frame_line(out, address);
+  put_frame_line(out, as_usual(address));
   for (const std::uintptr_t caller : callers.first(std::min<std::size_t>(callers.size(), frame_limit)))
-    put_frame_line(out, caller);
+    put_frame_line(out, as_usual(caller));
   put_text(out, "\r\n");
   return {text, static_cast<std::size_t>(out - text)};
 }

@@ -14,7 +14,8 @@
 #include "platform/graphics.h"
 
 extern "C" {
-// Bounds of the executable's own code, from the linker.
+// Bounds of the executable's own code, from the linker; the first is also
+// where the image was loaded.
 extern const char __executable_start;
 extern const char etext;
 }
@@ -63,7 +64,8 @@ void report_and_exit(int, siginfo_t* info, void* context) {
   close_graphics_window_after_fault();
 
   const int number = error_number(info->si_code);
-  const std::string_view text = fault_report(number, address, std::span(callers, count));
+  const std::string_view text = fault_report(number, address, std::span(callers, count),
+                                               reinterpret_cast<std::uintptr_t>(&__executable_start));
   for (const char* p = text.data(); p < text.data() + text.size();) {
     const ssize_t written = write(STDOUT_FILENO, p, static_cast<std::size_t>(text.data() + text.size() - p));
     if (written <= 0) break;

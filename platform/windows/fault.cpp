@@ -100,7 +100,8 @@ void report_and_exit(int number, std::uintptr_t address, std::span<const std::ui
   close_graphics_window_after_fault();
 
   // Written as bytes: the C run time's text mode would turn CR LF into CR CR LF.
-  const std::string_view text = fault_report(number, address, std::span(callers, count));
+  const std::string_view text = fault_report(number, address, std::span(callers, count),
+                                               reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)));
   for (std::size_t done = 0; done < text.size();) {
     DWORD written = 0;
     if (!WriteFile(out, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) || !written)

@@ -10,7 +10,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-function_at() { "${ADDR2LINE:-addr2line}" -f -C -e "$fixture" "0x$1" | head -n1 | sed -E 's/^.*:://; s/\(.*$//'; }
+# The report shows addresses as if the image stood at 0x400000; the program's
+# own addresses start where its first segment is linked (0 for a
+# position-independent ELF program, 0x400000 for the Windows ones).
+if [ "$(head -c4 "$fixture" | od -An -c | tr -d ' ')" = 177ELF ]; then
+  linked_at=$(readelf -lW "$fixture" | awk '$1 == "LOAD" { print $3; exit }')
+else
+  linked_at=0x400000
+fi
+function_at() {
+  "${ADDR2LINE:-addr2line}" -f -C -e "$fixture" "$(printf '0x%x' $((0x$1 - 0x400000 + linked_at)))" |
+    head -n1 | sed -E 's/^.*:://; s/\(.*$//'
+}
 
 # kind  exit code  function named by the fault address
 while read -r kind code function; do

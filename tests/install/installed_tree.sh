@@ -7,6 +7,7 @@
 # Usage: installed_tree.sh BUILD_DIR PROJECT_VERSION
 set -euo pipefail
 build=$1 version=$2
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,10 +20,12 @@ bin/velumira
 bin/korvelan
 bin/stereo-snapshot
 bin/stereogram
-share/man/man6/velumira.6
-share/man/man6/korvelan.6
-share/man/man1/stereo-snapshot.1
-share/man/man1/stereogram.1
+share/man/man6/velumira.6.gz
+share/man/man6/korvelan.6.gz
+share/man/man1/stereo-snapshot.1.gz
+share/man/man1/stereogram.1.gz
+share/doc/stereograms/copyright
+share/doc/stereograms/changelog.gz
 share/applications/org.example.velumira.desktop
 share/applications/org.example.korvelan.desktop
 share/metainfo/org.example.velumira.metainfo.xml
@@ -41,7 +44,7 @@ installed=$(find . -type f | sed 's|^\./||' | sort)
 # Man pages. Out of the system's manual path, mandoc cannot find the pages
 # these ones refer to; they are in the list above.
 own_pages='Xr (velumira 6|korvelan 6|stereo-snapshot 1|stereogram 1)'
-for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1 man1/stereogram.1; do
+for page in man6/velumira.6.gz man6/korvelan.6.gz man1/stereo-snapshot.1.gz man1/stereogram.1.gz; do
   lint=$(mandoc -Tlint "share/man/$page" 2>&1 | grep -v -E "referenced manual not found: $own_pages( \([0-9]+ times\))?\$" || true)
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
   mandoc -Tutf8 "share/man/$page" | sed "s/.\x08//g" >"$work/page"
@@ -52,11 +55,15 @@ done
 # stereogram's options are its subcommands'.
 help() { if [ "$1" = stereogram ]; then bin/stereogram make --help; bin/stereogram reveal --help; else bin/"$1" --help; fi; }
 for program in velumira korvelan stereo-snapshot stereogram; do
-  mandoc -Tutf8 share/man/man*/"$program".[16] | sed "s/.\x08//g" >"$work/page"
+  mandoc -Tutf8 share/man/man*/"$program".[16].gz | sed "s/.\x08//g" >"$work/page"
   for option in $(help "$program" | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" "$work/page" || fail "$program: the man page does not describe $option"
   done
 done
+
+# The licence, the same text as the source's, and a changelog that names this version.
+cmp -s share/doc/stereograms/copyright "$source/LICENSE" || fail "the copyright file is not LICENSE"
+zcat share/doc/stereograms/changelog.gz | head -n1 | grep -q "^stereograms ($version)" || fail "the changelog does not start with $version"
 
 for program in velumira korvelan stereogram; do
   [ "$(bin/$program --version)" = "$program $version" ] || fail "$program --version: $(bin/$program --version)"

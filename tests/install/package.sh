@@ -36,6 +36,11 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 zlib1g; do
   grep -q -x -F "$library" <<<"$packages" || fail "Depends lacks $library"
 done
 
+# lintian: no error and no warning (informational tags are allowed).
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian: $lint"
+[ -z "$(grep -E '^[EW]: ' <<<"$lint")" ] || fail "lintian: $lint"
+
 output=$(apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" 2>&1) || fail "apt-get install: $output"
 installed=true
 files=$(dpkg -L "$name")
@@ -46,7 +51,7 @@ for program in velumira korvelan stereogram; do
   [ "$($program --version)" = "$program $(dpkg-deb -f "$deb" Version)" ] || fail "$program --version: $($program --version)"
 done
 # Installed in the system's manual path, the pages are clean under lint as they are.
-for page in man6/velumira.6 man6/korvelan.6 man1/stereo-snapshot.1 man1/stereogram.1; do
+for page in man6/velumira.6.gz man6/korvelan.6.gz man1/stereo-snapshot.1.gz man1/stereogram.1.gz; do
   lint=$(mandoc -Tlint "/usr/share/man/$page" 2>&1) || fail "mandoc -Tlint $page: $lint"
 done
 stereo-snapshot velumira --keys 97 --png "$work/depth.png"
