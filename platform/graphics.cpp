@@ -31,12 +31,35 @@ constexpr std::uint8_t background = static_cast<std::uint8_t>(black);
 int cut(int coordinate) { return static_cast<std::int16_t>(coordinate); }
 std::uint8_t palette_index(std::uint32_t colour) { return static_cast<std::uint8_t>(colour); }
 
+// What a call that draws many pixels counts as, in plots: about a line's
+// worth, and a whole clear as a turn of its own.
+constexpr int plots_a_line = 256;
+constexpr int plots_between_clears = 1 << 30;
+
+// Drawing that many pixels in one call counts as that many plots.
+void count_plots([[maybe_unused]] int pixels) {
+#ifdef __EMSCRIPTEN__
+  internal::plots_until_turn -= pixels;
+  if (internal::plots_until_turn < 0) internal::backend_turn();
+#endif
+}
+
 void fail(int code, std::string message) {
   result = code;
   error_message = std::move(message);
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+constexpr int plots_between_turns = 4096;
+int internal::plots_until_turn = plots_between_turns;
+
+void internal::backend_turn() {
+  plots_until_turn = plots_between_turns;
+  if (open_backend) open_backend->drawing();
+}
+#endif
 
 void use_window_backend(WindowBackend& chosen) { backend = &chosen; }
 void set_window_presentation(const Presentation& chosen) { presentation = chosen; }
@@ -86,11 +109,17 @@ int largest_x() { return drawing_area.width() - 1 < 0 ? 0 : drawing_area.width()
 int largest_y() { return drawing_area.height() - 1 < 0 ? 0 : drawing_area.height() - 1; }
 int largest_colour() { return 255; }
 
-void clear_window() { drawing_area.clear(background); }
+void clear_window() {
+  drawing_area.clear(background);
+  count_plots(plots_between_clears);
+}
 
 void set_draw_colour(std::uint32_t colour) { draw_colour = palette_index(colour); }
 
-void draw_line(int x1, int y1, int x2, int y2) { drawing_area.line(cut(x1), cut(y1), cut(x2), cut(y2), draw_colour); }
+void draw_line(int x1, int y1, int x2, int y2) {
+  drawing_area.line(cut(x1), cut(y1), cut(x2), cut(y2), draw_colour);
+  count_plots(plots_a_line);
+}
 
 void set_fill(int pattern, std::uint32_t colour) {
   fill_pattern = pattern;
@@ -100,6 +129,7 @@ void set_fill(int pattern, std::uint32_t colour) {
 void draw_filled_ellipse(int x, int y, int x_radius, int y_radius) {
   const std::uint8_t interior = fill_pattern == empty_fill ? background : fill_colour;
   drawing_area.filled_ellipse(cut(x), cut(y), cut(x_radius), cut(y_radius), draw_colour, interior);
+  count_plots(plots_a_line);
 }
 
 std::uint8_t wait_key() {

@@ -53,12 +53,21 @@ int largest_colour();
 
 namespace internal {
 extern Surface drawing_area;  // graphics.cpp
+#ifdef __EMSCRIPTEN__
+// On the web page drawing and the browser share one thread: every so many
+// plotted pixels, the backend is given its turn (WindowBackend::drawing).
+extern int plots_until_turn;
+void backend_turn();
+#endif
 }
 
 void clear_window();
 // The two per-pixel calls are inline: they are most of what a frame does
 // besides its arithmetic.
 inline void plot_pixel(int x, int y, std::uint32_t colour) {
+#ifdef __EMSCRIPTEN__
+  if (--internal::plots_until_turn < 0) internal::backend_turn();
+#endif
   internal::drawing_area.plot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                          static_cast<std::uint8_t>(colour));
 }

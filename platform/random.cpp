@@ -72,9 +72,14 @@ BlockMt19937 generator;
 std::optional<std::uint32_t> fixed_seed;
 
 // The system's millisecond tick count: the monotonic clock counts from boot on
-// Linux and on Windows alike.
+// Linux and on Windows alike. A web page's monotonic clock starts with the
+// page, so there it is the wall clock's milliseconds (Date.now()).
 std::uint32_t milliseconds_since_boot() {
+#ifdef __EMSCRIPTEN__
+  const auto since_boot = std::chrono::system_clock::now().time_since_epoch();
+#else
   const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
+#endif
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
 }
 

@@ -37,6 +37,10 @@ class WindowBackend {
   virtual void close_after_fault(int limit_ms) { (void)limit_ms; }
   // Blocks until a key byte is there and returns the oldest.
   virtual std::uint8_t wait_key() = 0;
+  // Called every few thousand pixels while a frame is drawn: a backend that
+  // shares its thread with the screen (the web page) shows the picture so far
+  // and lets the screen have its turn.
+  virtual void drawing() {}
 };
 
 // The real window, the default backend: linux/sdl_window.cpp or windows/win32_window.cpp,

@@ -1,16 +1,31 @@
 #include "platform/desktop/picture_formats.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/desktop/deflate.h"
 #include "platform/palette.h"
 
 namespace platform {
 namespace {
+
+// CRC-32 (the polynomial 0xEDB88320 reflected), as PNG chunks carry it.
+std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : bytes) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -22,8 +37,7 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<
   const std::size_t start = out.size();
   out.insert(out.end(), type.begin(), type.end());
   out.insert(out.end(), data.begin(), data.end());
-  const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-  put_u32(out, static_cast<std::uint32_t>(crc));
+  put_u32(out, crc32_of(std::span(out).subspan(start)));
 }
 
 }  // namespace
@@ -56,12 +70,7 @@ std::vector<std::uint8_t> encode_png_of(int width, int height, std::uint8_t colo
     const auto line = pixels.subspan(static_cast<std::size_t>(y) * row, row);
     raw.insert(raw.end(), line.begin(), line.end());
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> compressed(size);
-  if (compress2(compressed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
-    throw std::runtime_error("cannot compress the picture");
-  compressed.resize(size);
-  put_chunk(out, "IDAT", compressed);
+  put_chunk(out, "IDAT", zlib_compress(raw, level));
   put_chunk(out, "IEND", {});
   return out;
 }

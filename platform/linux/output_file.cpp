@@ -13,6 +13,46 @@
 #include <filesystem>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The web build's tools run under node, whose standard output the C library
+// sees only as a text console: pictures go to node's own descriptor 1, and a
+// new file's mode follows node's umask.
+EM_JS(int, node_stdout_is_terminal, (), { return require("tty").isatty(1) ? 1 : 0; });
+// Bytes written, or -1 (EAGAIN: try again) or -2 (another failure).
+EM_JS(int, node_write_stdout, (const void* bytes, int size), {
+  try {
+    return require("fs").writeSync(1, HEAPU8.subarray(bytes, bytes + size));
+  } catch (e) {
+    return e.code === "EAGAIN" ? -1 : -2;
+  }
+});
+EM_JS(int, node_umask, (), { return process.umask(); });
+
+namespace {
+bool stdout_is_terminal() { return node_stdout_is_terminal() != 0; }
+ssize_t write_bytes(int fd, const void* bytes, std::size_t size) {
+  if (fd != STDOUT_FILENO) return ::write(fd, bytes, size);
+  for (;;) {
+    const int written = node_write_stdout(bytes, static_cast<int>(size));
+    if (written != -1) return written < 0 ? (errno = EPIPE, -1) : written;
+  }
+}
+mode_t file_creation_mask() { return static_cast<mode_t>(node_umask()); }
+}  // namespace
+#else
+namespace {
+bool stdout_is_terminal() { return isatty(STDOUT_FILENO); }
+ssize_t write_bytes(int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+mode_t file_creation_mask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+}  // namespace
+#endif
+
 namespace platform {
 namespace {
 
@@ -102,7 +142,7 @@ OutputFile::OutputFile(std::string path, Kind kind) : path_(std::move(path)) {
     return;
   }
   if (path_ == "-") {
-    if (isatty(STDOUT_FILENO)) throw OutputError("will not write a picture to a terminal");
+    if (stdout_is_terminal()) throw OutputError("will not write a picture to a terminal");
     fd_ = STDOUT_FILENO;
     owns_fd_ = false;
     return;
@@ -162,9 +202,7 @@ void OutputFile::stage(const struct stat* existing) {
       // Another owner is a nicety; the picture is what matters.
     }
   } else {
-    const mode_t mask = umask(0);  // mkstemp makes the file private
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    fchmod(fd_, 0666 & ~file_creation_mask());  // mkstemp makes the file private
   }
 }
 
@@ -182,7 +220,7 @@ void OutputFile::fail(int error) const {
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = write_bytes(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) fail(written < 0 ? errno : EIO);
     bytes = bytes.subspan(static_cast<std::size_t>(written));

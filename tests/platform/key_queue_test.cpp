@@ -149,6 +149,8 @@ TEST(KeyQueue, ClearEmptiesIt) {
   EXPECT_EQ(drain(queue), std::vector<std::uint8_t>{'q'});
 }
 
+// Waiting needs a second thread to end it; the web build has one thread.
+#ifndef __EMSCRIPTEN__
 TEST(KeyQueue, PopForGivesUpWhenNothingArrives) {
   KeyQueue queue;
   EXPECT_FALSE(queue.pop_for(20).has_value());
@@ -185,5 +187,7 @@ TEST(KeyQueue, BytesFromAnotherThreadArriveInOrder) {
   for (int i = 0; i < keys; ++i) EXPECT_EQ(received[i], i);
   EXPECT_EQ(queue.size(), 0u);
 }
+
+#endif
 
 }  // namespace
