@@ -146,7 +146,12 @@ class SdlWindow final : public WindowThread {
     // Before SDL_Init: SDL hands the errors it does not handle itself to the
     // handler it found in place, and puts that one back when it quits.
     install_x11_error_handlers();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      // Name the display that did not answer, which SDL's words leave out.
+      const char* display = SDL_getenv(SDL_getenv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+      return std::string("no display") + (display && !requested ? std::string(" at ") + display : "") + ": " +
+             SDL_GetError();
+    }
 
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(0, &screen) != 0) return std::string("no display: ") + SDL_GetError();
