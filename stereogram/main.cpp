@@ -1,6 +1,9 @@
 // stereogram: makes a single-image stereogram of a depth map, and finds the
 // depth map hidden in one.
 #include <CLI/CLI.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -10,7 +13,6 @@
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/output_file.h"
 #include "platform/desktop/picture_formats.h"
-#include "platform/fault.h"
 #include "stereogram/make.h"
 #include "stereogram/picture_input.h"
 #include "stereogram/reveal.h"
@@ -60,7 +62,13 @@ void write_output(const std::string& path, const std::vector<std::uint8_t>& byte
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::install_fault_traps();
+#ifdef __GLIBC__
+  // The pictures' buffers (a few MiB each, one after another) stay in the
+  // heap when freed and are reused by the next, rather than mapped anew and
+  // faulted in page by page each time.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   CLI::App app{
       "Makes single-image stereograms of depth maps (pictures that hide a relief), and shows\n"
       "the relief hidden in one.\n",

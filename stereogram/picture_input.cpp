@@ -135,13 +135,27 @@ DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
     refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
   check_size(name, width, height);
-  std::unique_ptr<stbi_us, void (*)(void*)> samples(
-      stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 0), stbi_image_free);
+  // 8-bit files are decoded as 8 bits and widened here (v * 257), in one pass
+  // and without stb's own widened copy.
+  const bool wide = stbi_is_16_bit_from_memory(bytes.data(), length);
+  std::unique_ptr<void, void (*)(void*)> samples(
+      wide ? static_cast<void*>(stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 0))
+           : static_cast<void*>(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0)),
+      stbi_image_free);
   if (!samples) refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
   check_size(name, width, height);
   if (channels < 1 || channels > 4) refuse(name, "corrupt PNG (" + std::to_string(channels) + " channels)");
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
-  return {width, height, channels, std::vector<std::uint16_t>(samples.get(), samples.get() + count)};
+  DecodedPicture picture{width, height, channels, {}};
+  if (wide) {
+    const auto* from = static_cast<const stbi_us*>(samples.get());
+    picture.samples.assign(from, from + count);
+  } else {
+    const auto* from = static_cast<const stbi_uc*>(samples.get());
+    picture.samples.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) picture.samples.push_back(static_cast<std::uint16_t>(from[i] * 257));
+  }
+  return picture;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +14,10 @@ namespace {
 using Pixel = std::uint32_t;
 
 // How each row is read. A pixel's candidate distances come from exact repeats
-// of small keys (its column of three pixels, its pair with either horizontal
-// neighbour) and from the distances its left neighbour kept. A dynamic
+// of keys (long ones: its block of three rows and four columns, eight pixels
+// of its row; short ones, for the pixels a few of which repeat together: its
+// column of three pixels, its pair with either horizontal neighbour) and from
+// the distances its left neighbour kept. A dynamic
 // programme along the row then picks one distance a pixel, or none: staying on
 // a distance is free, a step of 1 (a slope) costs a little and any other
 // change costs more, so the distance that holds over a whole area wins over a
@@ -22,11 +25,17 @@ using Pixel = std::uint32_t;
 // where the depth changes, and multiples of the true distance).
 constexpr int max_candidates = 16;
 constexpr int chain_steps = 24;       // same-key pixels visited per key
+constexpr int block_width = 4;        // columns of a pixel's block key
+constexpr int run_width = 8;          // pixels of a pixel's row key
 constexpr int run_in = 32;            // pixels read before a stretch read again
-constexpr int step_cost = 2;          // a distance 1 longer or shorter
-constexpr int change_cost = 10;       // any other change of distance
-constexpr int none_score = 2;         // a pixel given no distance
-constexpr int none_change_cost = 4;   // entering or leaving "no distance"
+// Scores: 16 for a pixel that repeats at the distance, 4 more if the row
+// above or below does too.
+constexpr int step_cost = 8;          // a distance 1 longer or shorter
+constexpr int change_cost = 40;       // any other change of distance
+constexpr int none_change_cost = 16;  // entering or leaving "no distance"
+// A pixel given no distance scores at least this; more in a picture of few
+// colours, where a wrong distance matches often by chance.
+constexpr int least_none_score = 8;
 
 // A pixel's result is checked over a window of three rows and seven columns
 // centred on it: the repeat must hold (at the distance or one next to it) for
@@ -54,10 +63,11 @@ struct Rows {
 // One row's working space, kept from row to row.
 class RowSolver {
 public:
-    RowSolver(int width, int shortest, int longest)
-        : width_(width), shortest_(shortest), longest_(longest),
+    RowSolver(int width, int shortest, int longest, int none_score)
+        : width_(width), shortest_(shortest), longest_(longest), none_score(none_score),
           table_bits_(table_bits_for(width)),
           head_(std::size_t{1} << table_bits_), column_chain_(width), pair_chain_(width),
+          block_hash_(width), run_hash_(width), cell_chain_(width), two_chain_(width),
           count_(width), distance_(static_cast<std::size_t>(width) * max_candidates),
           score_(static_cast<std::size_t>(width) * max_candidates),
           back_(static_cast<std::size_t>(width) * max_candidates), none_score_(width), none_back_(width),
@@ -67,6 +77,7 @@ public:
     // Reads a new row: its keys' chains and its colour changes.
     void start(const Rows& rows) {
         build_chains(rows);
+        build_short_chains(rows);
         count_changes(rows);
     }
 
@@ -93,8 +104,49 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - table_bits_));
     }
 
-    // Same-slot chains: the previous pixel whose key may equal this one's.
+    static std::uint64_t mix(std::uint64_t h, Pixel p) {
+        h = (h ^ p) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+
+    // Each pixel's long keys, as hashes: the block of the three rows and
+    // `block_width` columns from it rightwards, and its row's `run_width`
+    // pixels from it rightwards (for the rows along a horizontal depth edge,
+    // where the rows above and below repeat at other distances). Long enough
+    // keys for a picture of few colours (black and white dots) to have few
+    // chance repeats. Then same-slot chains: the previous pixel whose key may
+    // equal this one's.
     void build_chains(const Rows& rows) {
+        const Pixel* r0 = rows.row[0].data();
+        const Pixel* r1 = rows.row[1].data();
+        const Pixel* r2 = rows.row[2].data();
+        std::fill(head_.begin(), head_.end(), -1);
+        for (int x = 0; x < width_; ++x) {
+            column_chain_[x] = -1;
+            if (x + block_width > width_) continue;
+            std::uint64_t h = 1;
+            for (int i = x; i < x + block_width; ++i) h = mix(mix(mix(h, r0[i]), r1[i]), r2[i]);
+            block_hash_[x] = h;
+            const std::size_t s = slot(h);
+            column_chain_[x] = head_[s];
+            head_[s] = x;
+        }
+        std::fill(head_.begin(), head_.end(), -1);
+        for (int x = 0; x < width_; ++x) {
+            pair_chain_[x] = -1;
+            if (x + run_width > width_) continue;
+            std::uint64_t h = 2;
+            for (int i = x; i < x + run_width; ++i) h = mix(h, r1[i]);
+            run_hash_[x] = h;
+            const std::size_t s = slot(h);
+            pair_chain_[x] = head_[s];
+            head_[s] = x;
+        }
+    }
+
+    // The short keys: the pixel's column of three, its pair with its right
+    // neighbour (a pixel's pair with its left one is its neighbour's key).
+    void build_short_chains(const Rows& rows) {
         const Pixel* r0 = rows.row[0].data();
         const Pixel* r1 = rows.row[1].data();
         const Pixel* r2 = rows.row[2].data();
@@ -102,16 +154,16 @@ private:
         for (int x = 0; x < width_; ++x) {
             const std::size_t s = slot((std::uint64_t{r0[x]} << 40) ^ (std::uint64_t{r1[x]} << 20) ^ r2[x] ^
                                        (std::uint64_t{r1[x]} >> 4 << 60));
-            column_chain_[x] = head_[s];
+            cell_chain_[x] = head_[s];
             head_[s] = x;
         }
         std::fill(head_.begin(), head_.end(), -1);
         for (int x = 0; x + 1 < width_; ++x) {
             const std::size_t s = slot((std::uint64_t{r1[x]} << 24 | r1[x + 1]) + 0x5bd1e995u);
-            pair_chain_[x] = head_[s];
+            two_chain_[x] = head_[s];
             head_[s] = x;
         }
-        pair_chain_[width_ - 1] = -1;
+        two_chain_[width_ - 1] = -1;
     }
 
     void add_candidate(int x, int d) {
@@ -140,9 +192,11 @@ private:
             add_candidate(x, d - 1);
             add_candidate(x, d + 1);
         }
-        // Then the exact repeats of the pixel's keys: its column, and its
-        // pairs with the right and the left neighbour.
-        if (!settled) add_repeats(rows, x);
+        // Then the exact repeats of the pixel's keys.
+        if (!settled) {
+            add_repeats(x);
+            add_short_repeats(rows, x);
+        }
         // Then the other distances the left neighbour kept that may still
         // win, and those a step off the nearly best ones.
         for (int k = 0; k < n; ++k) {
@@ -157,22 +211,38 @@ private:
         }
     }
 
-    void add_repeats(const Rows& rows, int x) {
+    void add_repeats(int x) {
+        if (x + block_width <= width_) {
+            int steps = 0;
+            for (int p = column_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps;
+                 p = column_chain_[p], ++steps) {
+                if (block_hash_[p] == block_hash_[x]) add_candidate(x, x - p);
+            }
+        }
+        if (x + run_width <= width_) {
+            int steps = 0;
+            for (int p = pair_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = pair_chain_[p], ++steps) {
+                if (run_hash_[p] == run_hash_[x]) add_candidate(x, x - p);
+            }
+        }
+    }
+
+    void add_short_repeats(const Rows& rows, int x) {
         const Pixel* r0 = rows.row[0].data();
         const Pixel* r1 = rows.row[1].data();
         const Pixel* r2 = rows.row[2].data();
         int steps = 0;
-        for (int p = column_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = column_chain_[p], ++steps) {
+        for (int p = cell_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = cell_chain_[p], ++steps) {
             if (r1[p] == r1[x] && r0[p] == r0[x] && r2[p] == r2[x]) add_candidate(x, x - p);
         }
         steps = 0;
-        for (int p = pair_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = pair_chain_[p], ++steps) {
+        for (int p = two_chain_[x]; p >= 0 && x - p <= longest_ && steps < chain_steps; p = two_chain_[p], ++steps) {
             if (r1[p] == r1[x] && r1[p + 1] == r1[x + 1]) add_candidate(x, x - p);
         }
         if (x > 0) {
             steps = 0;
-            for (int p = pair_chain_[x - 1]; p >= 0 && x - 1 - p <= longest_ && steps < chain_steps;
-                 p = pair_chain_[p], ++steps) {
+            for (int p = two_chain_[x - 1]; p >= 0 && x - 1 - p <= longest_ && steps < chain_steps;
+                 p = two_chain_[p], ++steps) {
                 if (r1[p] == r1[x - 1] && r1[p + 1] == r1[x]) add_candidate(x, x - 1 - p);
             }
         }
@@ -187,9 +257,9 @@ private:
             // it, and as much for one as for both, so that a distance that
             // holds above and below but not in the row cannot outscore it
             // along a horizontal depth edge.
-            return 4 * (r1[x] == r1[x - d]) + ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
+            return 16 * (r1[x] == r1[x - d]) + 4 * ((r0[x] == r0[x - d]) | (r2[x] == r2[x - d]));
         };
-        constexpr int full_match = 5;
+        constexpr int full_match = 20;
         int previous_best = 0;          // best score at x - 1 (a distance or none)
         int previous_best_slot = -1;    // its slot, -1 for none
         for (int x = from_; x < to; ++x) {
@@ -315,8 +385,11 @@ private:
     }
 
     int width_, shortest_, longest_;
+    int none_score;  // of a pixel given no distance
     int table_bits_;
     std::vector<int> head_, column_chain_, pair_chain_;
+    std::vector<std::uint64_t> block_hash_, run_hash_;
+    std::vector<int> cell_chain_, two_chain_;
     std::vector<int> count_;
     std::vector<std::uint16_t> distance_;
     std::vector<int> score_;
@@ -328,6 +401,20 @@ private:
     int from_ = 0;
     int last_best_slot_ = -1;
 };
+
+// What a pixel given no distance scores: the least, plus most of what a wrong
+// distance scores by chance, from the chance that two pixels of the picture
+// share a colour (colours counted by a hash of them, which errs a little
+// high).
+int none_score_for(const std::vector<Pixel>& pixels) {
+    std::vector<std::uint32_t> count(4096, 0);
+    for (const Pixel p : pixels) ++count[(p * 0x9E3779B1u) >> 20];
+    double same = 0;
+    const double n = static_cast<double>(pixels.size());
+    for (const std::uint32_t c : count) same += (c / n) * (c / n);
+    const double chance = 16 * same + 4 * (1 - (1 - same) * (1 - same));
+    return least_none_score + static_cast<int>(std::llrint(0.6 * chance));
+}
 
 }  // namespace
 
@@ -344,7 +431,7 @@ RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
     if (width <= 0 || height <= 0 || shortest > longest) return found;
 
     const std::vector<Pixel> pixels = packed_pixels(stereogram);
-    RowSolver solver(width, shortest, longest);
+    RowSolver solver(width, shortest, longest, none_score_for(pixels));
     Rows rows, mirrored;
     for (int j = 0; j < 3; ++j) {
         rows.row[j].resize(width);

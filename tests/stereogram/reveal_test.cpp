@@ -40,6 +40,8 @@ const Case cases[] = {
     {"strip_dots_steps_widest", Generator::strip, Pattern::random_dots, Scene::steps, 20, 300, 0, 0.95},
     {"strip_dots_dome_widest", Generator::strip, Pattern::random_dots, Scene::dome, 20, 300, 0, 0.95},
     {"strip_dots_steps_cross_eyed", Generator::strip, Pattern::random_dots, Scene::steps, 120, 80, 0, 0.95},
+    {"strip_black_and_white_steps_classic", Generator::strip, Pattern::black_and_white, Scene::steps, 80, 120, 0, 0.95},
+    {"strip_black_and_white_dome_widest", Generator::strip, Pattern::black_and_white, Scene::dome, 20, 300, 0, 0.95},
     {"strip_picture_steps_classic", Generator::strip, Pattern::picture, Scene::steps, 80, 120, 0, 0.95},
     {"strip_picture_dome_widest", Generator::strip, Pattern::picture, Scene::dome, 20, 300, 0, 0.95},
     {"symmetric_dots_steps_classic", Generator::symmetric, Pattern::random_dots, Scene::steps, 80, 120, 1, 0.95},

@@ -40,6 +40,7 @@ public:
 
     Colour at(int x, int y) {
         if (pattern_ == Pattern::random_dots) return palette_[byte()];
+        if (pattern_ == Pattern::black_and_white) return byte() < 128 ? Colour{0, 0, 0} : Colour{255, 255, 255};
         return tile_[(y % tile_height) * tile_width_ + x % tile_width_];
     }
 

@@ -24,7 +24,9 @@ DepthMap steps(int width, int height);
 // A dome rising smoothly from the far plane, and a ramp beside it.
 DepthMap dome(int width, int height);
 
-enum class Pattern { random_dots, picture };
+// Random dots of 256 random colours, of black and white only, or a picture
+// with fine detail.
+enum class Pattern { random_dots, black_and_white, picture };
 
 struct Sample {
     stereogram::RgbPicture picture;
