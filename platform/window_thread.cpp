@@ -52,6 +52,15 @@ void WindowThread::close() {
   thread_.join();
 }
 
+bool WindowThread::close_at_exit() {
+  if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+    return false;
+  }
+  close();
+  return true;
+}
+
 void WindowThread::close_after_fault(int limit_ms) {
   if (!thread_.joinable() || on_window_thread) return;
   quit_ = true;

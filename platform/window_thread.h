@@ -6,10 +6,10 @@
 //   frame takes longer than one refresh, and whenever the window is exposed;
 //   in between the thread sleeps until the window has an event or the program
 //   wakes it;
-// - Print Screen's picture of the finished frame.
+// - the picture of the finished frame that a save key asks for.
 // A backend supplies the system's part: making the window, handling its
 // events, sleeping, and showing the drawing surface. Its destructor calls
-// close(), while the hooks below still exist.
+// close_at_exit(), while the hooks below still exist.
 #pragma once
 
 #include <atomic>
@@ -42,8 +42,12 @@ class WindowThread : public WindowBackend {
   const Surface& surface() const { return *surface_; }
   const std::string& title() const { return title_; }
   const Presentation& presentation() const { return presentation_; }
-  // Whether the thread runs: for a destructor that may run on it.
-  std::thread& thread() { return thread_; }
+  // For a backend's destructor, while its hooks still exist: closes the
+  // window, or, when the process ends on the window thread itself (which
+  // cannot wait for itself), leaves the thread to the end of the process.
+  // True when the thread is gone: the backend may then free what the thread
+  // used.
+  bool close_at_exit();
 
   // For the window thread's event handling.
   void give_key(const KeyCodes& codes);

@@ -67,8 +67,7 @@ void ray_links_per_pixel(std::span<const double> distances, int near, int far, b
     const double q = x + s1;
     long k2 = row.second_start(q);
     while (row.reach_left(k2) > q) --k2;
-    const double s2 = row.second_s(k2, q);
-    targets[p] = k2 == k1 && s2 == s1 ? row.target(p, s1) : -1;
+    targets[p] = row.second_s(k2, q) == s1 ? row.target(p, s1) : -1;
   }
 }
 
@@ -93,9 +92,17 @@ void ray_links(std::span<const double> distances, int near, int far, bool cross_
     while (row.reach_right(k) < x) ++k;
     const double s1 = row.first_s(k, x);
     const double q = x + s1;
-    const bool seen = row.reach_left(k) <= q && beyond[static_cast<std::size_t>(k - row.lo)] > q &&
-                      row.second_s(k, q) == s1;
-    targets[p] = seen ? row.target(p, s1) : -1;
+    // The other eye's ray meets the last box whose left reach is <= q: the
+    // one where the lowest reach beyond it first exceeds q. It lies at the
+    // first ray's box or near it, and a short walk from there finds it.
+    long k2 = k;
+    auto lowest_beyond = [&](long j) { return beyond[static_cast<std::size_t>(j - row.lo)]; };
+    if (lowest_beyond(k2) <= q) {
+      while (lowest_beyond(k2) <= q) ++k2;
+    } else {
+      while (row.reach_left(k2) > q) --k2;
+    }
+    targets[p] = row.second_s(k2, q) == s1 ? row.target(p, s1) : -1;
   }
 }
 

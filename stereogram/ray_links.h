@@ -23,7 +23,8 @@
 //   near + far - s (the march goes from the eyes towards the screen).
 // A pixel p links to the pixel round(p + s) (ties to even), s where the first
 // ray met the relief, when the other eye's ray through p + s meets the very
-// same point (the same box, the same s): both eyes see it.
+// same point (at the same s; a point on the border of two boxes belongs to
+// both): both eyes see it.
 #pragma once
 
 #include <span>
@@ -37,8 +38,8 @@ void ray_links_per_pixel(std::span<const double> distances, int near, int far, b
                          std::span<int> targets);
 
 // The same links, a row at once: the first eye's hits move right as p does, so
-// one walk across the row finds them all, and the other eye's check is a
-// comparison with the lowest reach of the columns beyond the hit.
+// one walk across the row finds them all, and the other eye's box is found
+// from the lowest reach of the columns beyond each box.
 void ray_links(std::span<const double> distances, int near, int far, bool cross_eyed, std::span<int> targets);
 
 }  // namespace stereogram

@@ -72,12 +72,14 @@ int main(int argc, char** argv) {
   app.add_option("--png", png_path, "save an indexed-colour PNG with the start palette")->option_text("FILE");
   app.add_option("--pgm", pgm_path, "save a binary PGM of the read-back palette index of each pixel")
       ->option_text("FILE");
+  app.set_version_flag("--version", std::string("stereo-snapshot ") + STEREOGRAMS_VERSION, "print the version and exit");
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help or --version
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "stereo-snapshot: %s (see --help)\n", error.what());
+    std::fprintf(stderr, "stereo-snapshot: %s (see --help)\n",
+                 platform::usage_error_text(error.get_exit_code(), error.what()).c_str());
     return 2;
   }
 

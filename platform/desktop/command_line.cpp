@@ -13,6 +13,23 @@
 
 namespace platform {
 
+std::string usage_error_text(int parser_code, std::string_view what) {
+  const std::size_t colon = what.find(": ");
+  if (parser_code == static_cast<int>(CLI::ExitCodes::ArgumentMismatch) && colon != std::string_view::npos && what.find("missing") != std::string_view::npos)
+    return std::string(what.substr(0, colon)) + " needs a value";
+  if (parser_code == static_cast<int>(CLI::ExitCodes::ExtrasError) && colon != std::string_view::npos) {
+    // The parser lists the arguments it did not expect last first.
+    std::string_view first = what.substr(colon + 2);
+    first = first.substr(first.rfind(' ') == std::string_view::npos ? 0 : first.rfind(' ') + 1);
+    if (first.starts_with('-')) return "unknown option " + std::string(first);
+    return "unexpected argument \"" + std::string(first) + "\"";
+  }
+  std::string text(what);
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
                                       bool& cross_eyed) {
   const std::string name(program);
@@ -52,7 +69,7 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
   } catch (const CLI::Success& done) {
     return app.exit(done);  // --help or --version
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", name.c_str(), error.what());
+    std::fprintf(stderr, "%s: %s (see --help)\n", name.c_str(), usage_error_text(error.get_exit_code(), error.what()).c_str());
     return 2;
   }
   set_saved_picture_folder(name, save_dir);

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -24,6 +25,12 @@ namespace platform {
 // set when --cross-eyed is given, for the program to draw with.
 std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
                                       bool& cross_eyed);
+
+// The one line to say about a command line the parser rejected, from the
+// parser's exit code for the error and its text: "--seed needs a value", "unknown option
+// --frobnicate", "unexpected argument \"extra\"", or the parser's own text
+// starting in lower case.
+std::string usage_error_text(int parser_code, std::string_view what);
 
 // A whole number as written on a command line: decimal digits alone (no sign,
 // no spaces), within the range of T.

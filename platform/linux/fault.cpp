@@ -23,6 +23,12 @@ extern const char etext;
 namespace platform {
 namespace {
 
+#if defined(__x86_64__)
+constexpr int instruction_pointer = REG_RIP;
+#else
+constexpr int instruction_pointer = REG_EIP;
+#endif
+
 bool own_code(std::uintptr_t address) {
   return address >= reinterpret_cast<std::uintptr_t>(&__executable_start) &&
          address < reinterpret_cast<std::uintptr_t>(&etext);
@@ -38,7 +44,7 @@ int error_number(int signal_code) {
 
 void report_and_exit(int, siginfo_t* info, void* context) {
   const auto fault_address =
-      static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+      static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[instruction_pointer]);
 
   // The chain of frames, by the unwinder (through the signal frame, so leaf
   // functions and library functions without frame pointers are followed too).

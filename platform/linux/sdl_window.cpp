@@ -17,6 +17,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -100,24 +101,26 @@ KeyPress key_press(const SDL_Keysym& sym) {
 
 class SdlWindow final : public WindowThread {
  public:
-  SdlWindow() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
   ~SdlWindow() override {
-    // An exit() on the window thread itself cannot wait for that thread.
-    if (thread().joinable() && thread().get_id() == std::this_thread::get_id())
-      thread().detach();
-    else
-      close();
+    if (close_at_exit() && wake_fd_ >= 0) ::close(wake_fd_);
   }
 
  private:
   void wake() override {
+    // Fails only when the counter is full (EAGAIN): it holds wake-ups
+    // already, and nothing is lost.
     const std::uint64_t one = 1;
-    if (write(wake_fd_, &one, sizeof one) < 0 && errno != EAGAIN) {
-      // The counter is only ever full of wake-ups already: nothing is lost.
+    if (write(wake_fd_, &one, sizeof one) < 0) {
     }
   }
 
   std::string create() override {
+    // The counter through which the program thread wakes this one: made
+    // before the window, kept for the windows opened after it.
+    if (wake_fd_ < 0) {
+      wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      if (wake_fd_ < 0) return std::string("cannot make the window thread's wake-up counter: ") + std::strerror(errno);
+    }
     // SDL and the graphics drivers do not expect trapping arithmetic.
     mask_arithmetic_faults();
     // A write to a display that has gone away fails with EPIPE, which Xlib
@@ -143,7 +146,12 @@ class SdlWindow final : public WindowThread {
     // Before SDL_Init: SDL hands the errors it does not handle itself to the
     // handler it found in place, and puts that one back when it quits.
     install_x11_error_handlers();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      // Name the display that did not answer, which SDL's words leave out.
+      const char* display = SDL_getenv(SDL_getenv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+      return std::string("no display") + (display && !requested ? std::string(" at ") + display : "") + ": " +
+             SDL_GetError();
+    }
 
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(0, &screen) != 0) return std::string("no display: ") + SDL_GetError();
@@ -239,9 +247,10 @@ class SdlWindow final : public WindowThread {
     }
     pollfd watched[] = {{x11_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     poll(watched, 2, timeout_ms);
+    // Clears the counter. Fails only when no wake-up came (EAGAIN), only an
+    // event or the timeout.
     std::uint64_t wakes = 0;
-    if (read(wake_fd_, &wakes, sizeof wakes) < 0 && errno != EAGAIN) {
-      // Nothing to clear.
+    if (read(wake_fd_, &wakes, sizeof wakes) < 0) {
     }
   }
 
@@ -319,7 +328,10 @@ class SdlWindow final : public WindowThread {
     SDL_RenderPresent(renderer_);
   }
 
-  const int wake_fd_;  // the program thread wakes the window thread through it
+  // The program thread wakes the window thread through it. Made on the
+  // window thread before the window opens, read by the program thread only
+  // after that.
+  int wake_fd_ = -1;
 
   // The window thread's.
   SDL_Window* window_ = nullptr;

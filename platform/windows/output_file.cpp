@@ -37,6 +37,19 @@ BOOL WINAPI remove_temporaries(DWORD) {
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+// A C run-time descriptor for `handle`, which it then owns; -1 when the run
+// time has no descriptor left (the handle stays the caller's).
+int descriptor_for(HANDLE handle) { return _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY); }
+
+// Closes a descriptor; the system's error when that fails (a write the system
+// held back may fail only then), otherwise 0.
+unsigned long close_descriptor(int fd) {
+  SetLastError(ERROR_SUCCESS);
+  if (_close(fd) == 0) return 0;
+  const DWORD error = GetLastError();
+  return error ? error : ERROR_WRITE_FAULT;
+}
+
 // Where the last folder separator of `path` is, if it has one.
 std::size_t last_separator(const std::string& path) { return path.find_last_of("/\\"); }
 
@@ -88,7 +101,11 @@ OutputFile::OutputFile(std::string path, Kind kind) : path_(std::move(path)) {
     const HANDLE device = CreateFileA(destination_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     if (device == INVALID_HANDLE_VALUE) fail(static_cast<int>(GetLastError()));
-    fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_BINARY);
+    fd_ = descriptor_for(device);
+    if (fd_ < 0) {
+      CloseHandle(device);
+      fail(ERROR_TOO_MANY_OPEN_FILES);
+    }
     return;
   }
   stage(nullptr);
@@ -117,7 +134,12 @@ void OutputFile::stage(const struct stat*) {
       if (error == ERROR_FILE_EXISTS && attempt < 100) continue;
       fail(static_cast<int>(error));
     }
-    fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    fd_ = descriptor_for(file);
+    if (fd_ < 0) {
+      CloseHandle(file);
+      DeleteFileA(name.c_str());
+      fail(ERROR_TOO_MANY_OPEN_FILES);
+    }
     temporary_ = name;
     temporaries.push_back(name);
     return;
@@ -150,8 +172,9 @@ void OutputFile::flush_staged() {
   if (fd_ < 0) return;  // done already
   // On the disk before the name: a crash then leaves the old file or the new one.
   if (!FlushFileBuffers(handle_of(fd_))) fail(static_cast<int>(GetLastError()));
-  _close(fd_);
+  const int fd = fd_;
   fd_ = -1;
+  if (const unsigned long error = close_descriptor(fd)) fail(static_cast<int>(error));
 }
 
 void OutputFile::forget_temporary() {
@@ -163,8 +186,9 @@ void OutputFile::forget_temporary() {
 void OutputFile::commit() {
   if (!staged_) {
     if (!owns_fd_) return;
-    _close(fd_);
+    const int fd = fd_;
     fd_ = -1;
+    if (const unsigned long error = close_descriptor(fd)) fail(static_cast<int>(error));
     return;
   }
   flush_staged();

@@ -144,13 +144,20 @@ int height_of(const RECT& rect) { return rect.bottom - rect.top; }
 
 class Win32Window final : public WindowThread {
  public:
-  Win32Window() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-  ~Win32Window() override { close(); }
+  ~Win32Window() override {
+    if (close_at_exit() && wake_) CloseHandle(wake_);
+  }
 
  private:
   void wake() override { SetEvent(wake_); }
 
   std::string create() override {
+    // The event through which the program thread wakes this one: made before
+    // the window, kept for the windows opened after it.
+    if (!wake_) {
+      wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+      if (!wake_) return "cannot make the window thread's wake-up event: " + windows_error_text(GetLastError());
+    }
     // The system's window code does not expect trapping arithmetic.
     mask_arithmetic_faults();
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
@@ -325,7 +332,10 @@ class Win32Window final : public WindowThread {
                   reinterpret_cast<const BITMAPINFO*>(&picture_), DIB_RGB_COLORS, SRCCOPY);
   }
 
-  const HANDLE wake_;  // the program thread wakes the window thread through it
+  // The program thread wakes the window thread through it. Made on the
+  // window thread before the window opens, used by the program thread only
+  // after that.
+  HANDLE wake_ = nullptr;
 
   // The window thread's.
   HWND window_ = nullptr;

@@ -52,7 +52,7 @@ TEST(RayLinks, FollowTheirDefinition) {
   struct range {
     int near, far;
   };
-  for (const range r : {range{20, 30}, range{53, 80}, range{1, 9}, range{160, 240}}) {
+  for (const range r : {range{20, 30}, range{53, 80}, range{1, 9}, range{160, 240}, range{33, 50}}) {
     for (const bool cross_eyed : {false, true}) {
       for (int trial = 0; trial < 30; ++trial) {
         const int width = 300 + trial * 7;
@@ -75,6 +75,29 @@ TEST(RayLinks, FollowTheirDefinition) {
   }
 }
 
+// A plane at any depth is seen by both eyes everywhere: every pixel links at
+// the plane's distance, also where the rays meet it on the border of two
+// columns (near + far odd, cross-eyed).
+TEST(RayLinks, APlaneLinksEveryPixelAtItsDistance) {
+  for (const bool cross_eyed : {false, true}) {
+    for (const int near : {53, 54, 1}) {
+      for (const double depth : {0.0, 0.5, 1.0}) {
+        const int far = 80, width = 400;
+        const double wall = far + (near - far) * depth;
+        const std::vector<double> row(width, wall);
+        std::vector<int> targets(width);
+        stereogram::ray_links(row, near, far, cross_eyed, targets);
+        const double distance = cross_eyed ? near + far - wall : wall;
+        for (int p = 0; p < width; ++p) {
+          const long long target = std::llrint(p + distance);  // ties to even
+          ASSERT_EQ(targets[p], target < width ? target : -1)
+              << "pixel " << p << ", near " << near << ", depth " << depth << (cross_eyed ? ", cross-eyed" : "");
+        }
+      }
+    }
+  }
+}
+
 // A near square over a far plane: in each of its rows the first eye sees a
 // stretch that the other eye cannot (a side of the square, and the plane
 // beside it), far - near pixels wide. Wall-eyed it lies left of the square's
@@ -85,7 +108,8 @@ TEST(RayLinks, NearSquareOverFarPlaneLeavesAnUnlinkedBandOfTheGeometrysWidth) {
   struct geometry {
     int near, far, first, last;
   };
-  for (const geometry g : {geometry{40, 60, 150, 199}, geometry{24, 36, 100, 139}, geometry{160, 240, 500, 800}}) {
+  for (const geometry g : {geometry{40, 60, 150, 199}, geometry{24, 36, 100, 139}, geometry{160, 240, 500, 800},
+                           geometry{54, 80, 300, 360}}) {
     for (const bool cross_eyed : {false, true}) {
       SCOPED_TRACE(testing::Message() << "near " << g.near << ", far " << g.far << (cross_eyed ? ", cross-eyed" : ""));
       const int width = g.last + 3 * g.far;

@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# arguments | exit code | what standard output holds (a grep pattern, or empty)
+# arguments | exit code | what standard output holds, or standard error's one
+# line for a bad command line (a grep pattern, or empty)
 while IFS='|' read -r arguments code output; do
   status=0
   # shellcheck disable=SC2086
@@ -24,13 +25,14 @@ while IFS='|' read -r arguments code output; do
   else
     [ ! -s "$work/out" ] || fail "$arguments: wrote to standard output"
     [ "$(wc -l <"$work/err")" = 1 ] && grep -q "^$name: " "$work/err" || fail "$arguments: $(cat "$work/err")"
+    [ -z "$output" ] || grep -qE -- "$output" "$work/err" || fail "$arguments: the message lacks \"$output\": $(cat "$work/err")"
   fi
 done <<CASES
 --help|0|^Usage: $name \[OPTIONS\]
 -h|0|--save-dir DIR
 --help|0|Escape +quit
 --version|0|^$name $version\$
---seed|2|
+--seed|2|: --seed needs a value \(see --help\)$
 --seed -1|2|
 --seed 4294967296|2|
 --seed 12x|2|
@@ -44,7 +46,7 @@ done <<CASES
 --cross-eyed=1|2|
 --save-dir /nonexistent/folder|2|
 --save-dir /etc/hostname|2|
---frobnicate|2|
-extra|2|
+--frobnicate|2|: unknown option --frobnicate \(see --help\)$
+extra|2|: unexpected argument "extra" \(see --help\)$
 CASES
 echo "command_line.sh: all checks passed"

@@ -27,6 +27,9 @@ cmp -s "$work/a.pgm" "$work/b.pgm" || fail "the same seed gave different picture
 strip=$(tail -c $((1024 * 768)) "$work/a.pgm" | od -An -v -tu1 -w1024 | awk '{for (x = 1; x <= 124; ++x) print $x}' | sort -un)
 grep -qxE '16|31|24[7-9]|25[0-5]' <<<"$strip" && fail "read-back indices include a duplicate colour's index"
 
+# --version answers alone, without the program to run.
+snapshot --version | tr -d '\r' | grep -qxE 'stereo-snapshot [0-9]+\.[0-9]+\.[0-9]+' || fail "--version: $(snapshot --version 2>&1)"
+
 # Bad arguments: one line on standard error, exit code 2, no file left behind.
 while IFS='|' read -r arguments; do
   status=0

@@ -24,7 +24,10 @@ xdotool key Scroll_Lock ctrl+Pause ctrl+shift+Pause Scroll_Lock Pause
 expected="ready 97 13 0 59 0 84 0 97 0 32 0 75 1 30 98 0 83 0 79 46 46 49 49 0 12"
 wait_output "$expected"
 for _ in $(seq 50); do [ "$(errors | wc -l)" -ge 5 ] && break; sleep 0.1; done
-[ "$(errors | grep -c "^key_printer: saved .*\.png$")" = 5 ] || fail "Print Screen, Scroll Lock, Ctrl+Pause: $(errors)"
+saves=$(errors | grep -c "^key_printer: saved .*\.png$" || true)
+# (Under Wine here each press of Scroll Lock arrives twice: 5 to 7 saves.)
+if [ -z "${EMULATOR:-}" ]; then [ "$saves" = 5 ]; else [ "$saves" -ge 5 ] && [ "$saves" -le 7 ]; fi ||
+  fail "Print Screen, Scroll Lock, Ctrl+Pause: $(errors)"
 
 # The system's own keys are keys like any other: Alt+F4 gives its codes once
 # and the window stays, Alt alone or F10 does not take the next key into a
