@@ -25,7 +25,8 @@ void draw_texture(bool depth_mode) {
   const int last_row = platform::largest_y();
   for (int pass = 0; pass < texture_passes; ++pass) {
     platform::set_draw_colour(platform::random32(texture_colours));
-    // The end of each line is drawn before its start.
+    // Each line's end row (or column) is taken from the random generator
+    // before its start row (or column): the order the frames rest on.
     const int end_row = static_cast<int>(platform::random32(last_row));
     const int start_row = static_cast<int>(platform::random32(last_row));
     platform::draw_line(0, start_row, last_column, end_row);

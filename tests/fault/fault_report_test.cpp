@@ -20,7 +20,7 @@ struct ReportCase {
 };
 
 TEST(FaultReport, ShowsAddressesAsIfTheImageStoodAtTheUsualBase) {
-  const std::uintptr_t loaded_high = sizeof(std::uintptr_t) == 8 ? std::uintptr_t{0x55d4c3a00000} : 0x56555000u;
+  const std::uintptr_t loaded_high = sizeof(std::uintptr_t) == 8 ? static_cast<std::uintptr_t>(0x55d4c3a00000ULL) : 0x56555000u;
   const std::vector<ReportCase> cases = {
       // An image at the usual base: addresses unchanged.
       {200, 0x401A2B, {0x401B00, 0x402C10}, 0x400000,

@@ -68,9 +68,14 @@ TEST_F(OutputFiles, TwoThreadsSaveAtOnce) {
   auto forever = [folder](const std::string& stem) {
     for (int round = 0;; ++round) {
       const std::string name = (folder / (stem + "-" + std::to_string(round))).string();
-      platform::OutputFile file(name, platform::OutputFile::Kind::new_file);
-      file.write(std::vector<std::uint8_t>(512, 1));
-      file.commit_as_new(name);
+      // Once the handler has removed the temporary files, a save under way
+      // fails until the signal ends the process, as a program's would.
+      try {
+        platform::OutputFile file(name, platform::OutputFile::Kind::new_file);
+        file.write(std::vector<std::uint8_t>(512, 1));
+        file.commit_as_new(name);
+      } catch (const platform::OutputError&) {
+      }
     }
   };
   std::thread(forever, "program").detach();
