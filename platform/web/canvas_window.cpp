@@ -150,7 +150,9 @@ class CanvasWindow final : public WindowBackend {
   }
 
   std::uint8_t wait_key() override {
-    paint();
+    // With a key already waiting the next frame starts at once and the
+    // browser would never show this paint: the next turn shows the picture.
+    if (keys_.size() == 0) paint();
     page_frame_finished(++frames_);
     waiting_ = true;
     if (save_asked_) save();

@@ -126,7 +126,8 @@
         status.textContent = lastError || "";
       },
       paint(rgba, width, height) {
-        context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+        // A view of the program's memory, not a copy: used at once.
+        context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
       },
       frameFinished(frames) {
         window.frameTimes.push(performance.now());
