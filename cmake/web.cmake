@@ -29,7 +29,7 @@ function(web_page_program target)
   if(NOT page_DIR)
     set(page_DIR ${CMAKE_BINARY_DIR}/site)
   endif()
-  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_press_key,_web_save_picture -sEXPORTED_RUNTIME_METHODS=ccall)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_DIR})
 endfunction()

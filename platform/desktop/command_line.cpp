@@ -13,23 +13,6 @@
 
 namespace platform {
 
-std::string usage_error_text(int parser_code, std::string_view what) {
-  const std::size_t colon = what.find(": ");
-  if (parser_code == static_cast<int>(CLI::ExitCodes::ArgumentMismatch) && colon != std::string_view::npos && what.find("missing") != std::string_view::npos)
-    return std::string(what.substr(0, colon)) + " needs a value";
-  if (parser_code == static_cast<int>(CLI::ExitCodes::ExtrasError) && colon != std::string_view::npos) {
-    // The parser lists the arguments it did not expect last first.
-    std::string_view first = what.substr(colon + 2);
-    first = first.substr(first.rfind(' ') == std::string_view::npos ? 0 : first.rfind(' ') + 1);
-    if (first.starts_with('-')) return "unknown option " + std::string(first);
-    return "unexpected argument \"" + std::string(first) + "\"";
-  }
-  std::string text(what);
-  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
 std::optional<int> apply_command_line(int argc, char** argv, std::string_view program, std::string_view keys_help,
                                       bool& cross_eyed) {
   const std::string name(program);
