@@ -22,7 +22,7 @@ constexpr int width = 1024;
 constexpr int height = 768;
 constexpr int W = 123;  // strip width
 
-void open_window() { platform::open_headless_window(platform::mode_1024x768, 1); }
+void open_window() { platform::open_seeded_headless_window(platform::mode_1024x768, 1); }
 
 void per_pixel(benchmark::State& state) {
   state.counters["per_pixel"] = benchmark::Counter(

@@ -22,7 +22,7 @@ constexpr int width = 800;
 constexpr int height = 600;
 
 void open_window() {
-  platform::open_headless_window(platform::mode_800x600, 1);
+  platform::open_seeded_headless_window(platform::mode_800x600, 1);
 }
 
 void per_pixel(benchmark::State& state) {

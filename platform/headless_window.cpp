@@ -48,7 +48,7 @@ void use_headless_window(std::vector<std::uint8_t> keys) {
   use_window_backend(headless);
 }
 
-bool open_headless_window(std::int16_t mode, std::uint32_t seed) {
+bool open_seeded_headless_window(std::int16_t mode, std::uint32_t seed) {
   use_headless_window({});
   fix_random_seed(seed);
   seed_random();

@@ -55,7 +55,7 @@ std::optional<int> apply_command_line(int argc, char** argv, std::string_view pr
     std::fprintf(stderr, "%s: %s (see --help)\n", name.c_str(), usage_error_text(error.get_exit_code(), error.what()).c_str());
     return 2;
   }
-  set_saved_picture_folder(name, save_dir);
+  set_saved_picture_folder(save_dir);
   // A picture being saved when the program is ended by a signal leaves no
   // temporary file behind.
   remove_temporary_files_on_signals();

@@ -8,12 +8,12 @@
 
 #include "platform/desktop/output_file.h"
 #include "platform/desktop/picture_formats.h"
+#include "platform/program_name.h"
 
 namespace platform {
 namespace {
 
-std::mutex settings_mutex;  // the window thread saves too
-std::string program_name = "picture";
+std::mutex folder_mutex;  // the window thread saves too
 std::string picture_folder = ".";
 
 std::string timestamp() {
@@ -27,17 +27,16 @@ std::string timestamp() {
 
 }  // namespace
 
-void set_saved_picture_folder(std::string program, std::string folder) {
-  const std::lock_guard lock(settings_mutex);
-  program_name = std::move(program);
+void set_saved_picture_folder(std::string folder) {
+  const std::lock_guard lock(folder_mutex);
   picture_folder = std::move(folder);
 }
 
 void save_picture(int width, int height, std::span<const std::uint8_t> pixels) {
-  std::string program, folder;
+  const std::string& program = program_name();
+  std::string folder;
   {
-    const std::lock_guard lock(settings_mutex);
-    program = program_name;
+    const std::lock_guard lock(folder_mutex);
     folder = picture_folder;
   }
   const std::string name = program + "-" + timestamp();

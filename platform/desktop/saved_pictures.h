@@ -9,9 +9,9 @@
 
 namespace platform {
 
-// Where pictures go (default: the current folder) and the program name that
-// begins their names and the line that reports them.
-void set_saved_picture_folder(std::string program, std::string folder);
+// Where pictures go (default: the current folder). Their names begin with the
+// program's name (program_name.h), as does the line that reports them.
+void set_saved_picture_folder(std::string folder);
 
 // Saves a finished picture of width x height palette indices. Writes one line
 // to standard error: where it went, or why it could not be saved.

@@ -107,11 +107,10 @@ class SdlWindow final : public WindowThread {
 
  private:
   void wake() override {
-    // Fails only when the counter is full (EAGAIN): it holds wake-ups
-    // already, and nothing is lost.
+    // The counter is non-blocking: a write fails (EAGAIN) only if it would
+    // pass 2^64 - 2 unread wake-ups, and then a wake-up is pending anyway.
     const std::uint64_t one = 1;
-    if (write(wake_fd_, &one, sizeof one) < 0) {
-    }
+    [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
   }
 
   std::string create() override {
@@ -247,11 +246,11 @@ class SdlWindow final : public WindowThread {
     }
     pollfd watched[] = {{x11_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     poll(watched, 2, timeout_ms);
-    // Clears the counter. Fails only when no wake-up came (EAGAIN), only an
-    // event or the timeout.
+    // Reading clears the counter. On a non-blocking counter with no wake-up
+    // pending (poll returned for an X event or the timeout) the read fails
+    // with EAGAIN, which means there was nothing to clear.
     std::uint64_t wakes = 0;
-    if (read(wake_fd_, &wakes, sizeof wakes) < 0) {
-    }
+    [[maybe_unused]] const ssize_t was_read = read(wake_fd_, &wakes, sizeof wakes);
   }
 
   // Handles one event; true when the window needs a repaint.

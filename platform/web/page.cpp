@@ -10,6 +10,7 @@
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/picture_formats.h"
 #include "platform/desktop/saved_pictures.h"
+#include "platform/program_name.h"
 #include "platform/random.h"
 
 // The value of the address's parameter `name` (malloc'ed), or null when absent.
@@ -38,8 +39,6 @@ EM_JS(char*, page_timestamp, (), {
 namespace platform {
 namespace {
 
-std::string program_name = "picture";
-
 std::string take(char* text) {
   std::string value = text ? text : "";
   std::free(text);
@@ -49,7 +48,7 @@ std::string take(char* text) {
 }  // namespace
 
 std::optional<int> apply_command_line(int, char**, std::string_view program, std::string_view, bool& cross_eyed) {
-  program_name = std::string(program);
+  set_program_name(std::string(program));
   // ?cross-eyed (any value but "0" or "false") draws for crossed eyes.
   if (char* cross = page_parameter("cross-eyed")) {
     const std::string text = take(cross);
@@ -59,7 +58,7 @@ std::optional<int> apply_command_line(int, char**, std::string_view program, std
     const std::string text = take(seed_text);
     const auto seed = parse_decimal<std::uint32_t>(text);
     if (!seed) {
-      std::fprintf(stderr, "%s: seed: \"%s\" is not a number from 0 to 4294967295\n", program_name.c_str(),
+      std::fprintf(stderr, "%s: seed: \"%s\" is not a number from 0 to 4294967295\n", program_name().c_str(),
                    text.c_str());
       return 2;
     }
@@ -68,13 +67,18 @@ std::optional<int> apply_command_line(int, char**, std::string_view program, std
   return std::nullopt;
 }
 
-void set_saved_picture_folder(std::string program, std::string) { program_name = std::move(program); }
+// A page has no folders: downloads go where the browser puts them.
+void set_saved_picture_folder(std::string) {}
+
+// A page's programs are named by the page (apply_command_line) or by
+// themselves.
+std::string started_program_name() { return "picture"; }
 
 void save_picture(int width, int height, std::span<const std::uint8_t> pixels) {
   const std::vector<std::uint8_t> png = encode_png(width, height, pixels);
-  const std::string name = program_name + "-" + take(page_timestamp()) + ".png";
+  const std::string name = program_name() + "-" + take(page_timestamp()) + ".png";
   page_download(png.data(), static_cast<int>(png.size()), name.c_str());
-  std::fprintf(stderr, "%s: saved %s\n", program_name.c_str(), name.c_str());
+  std::fprintf(stderr, "%s: saved %s\n", program_name().c_str(), name.c_str());
 }
 
 }  // namespace platform

@@ -26,7 +26,7 @@ constexpr std::uint32_t seed = 4711;
 class Renderer : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(platform::open_headless_window(platform::mode_1024x768, seed));
+    ASSERT_TRUE(platform::open_seeded_headless_window(platform::mode_1024x768, seed));
   }
   void TearDown() override { platform::close_graphics_window(); }
 
@@ -246,7 +246,7 @@ TEST_F(Renderer, CrossEyedReversesTheDistancesWithinTheSurfacesRange) {
 // renderer and its definition, pixel by pixel, give the same pictures. (The
 // viewer's tests follow key paths from another seed the same way.)
 std::vector<Picture> frames(bool random_dot_mode, bool cross_eyed, bool per_pixel) {
-  platform::open_headless_window(platform::mode_1024x768, seed);
+  platform::open_seeded_headless_window(platform::mode_1024x768, seed);
   std::vector<Picture> pictures;
   for (int index = 0; index < korvelan::surface_count; ++index) {
     platform::clear_window();

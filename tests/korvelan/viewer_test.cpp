@@ -36,7 +36,7 @@ constexpr frame_state start{0, true, true};
 // fixed seed by the renderer's per-pixel definition, with the discs on top
 // where they are on.
 picture last_of_frames(const std::vector<frame_state>& frames) {
-  platform::open_headless_window(platform::mode_1024x768, seed);
+  platform::open_seeded_headless_window(platform::mode_1024x768, seed);
   platform::set_fill(platform::solid_fill, platform::black);
   for (const frame_state& f : frames) {
     platform::clear_window();

@@ -28,7 +28,7 @@ constexpr int hy = 299;
 class Renderer : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(platform::open_headless_window(platform::mode_800x600, 1));
+    ASSERT_TRUE(platform::open_seeded_headless_window(platform::mode_800x600, 1));
   }
   void TearDown() override { platform::close_graphics_window(); }
 

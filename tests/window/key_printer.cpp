@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/headless_window.h"
 #include "platform/palette.h"
-#include "platform/desktop/saved_pictures.h"
+#include "platform/program_name.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void save_ppm(const char* path) {
 
 int main(int argc, char** argv) {
   platform::install_fault_traps();
-  platform::set_saved_picture_folder("key_printer", ".");
+  platform::set_program_name("key_printer");
   std::int16_t driver = platform::driver_256_colours, mode = platform::mode_800x600;
   platform::open_graphics_window(driver, mode, "KEYS");
   if (platform::graph_result() < 0) {
