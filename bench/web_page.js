@@ -1,6 +1,9 @@
 // The page's speed in headless Chromium beside stereo-snapshot's native frames:
 //   node bench/web_page.js SITE NATIVE_STEREO_SNAPSHOT [SCREENSHOT.png]
-// first frame: from the page's start to the first finished frame; frames: 30
+// first frame: from the page's start to the first finished frame, in a browser
+// that has already shown both programs once (the first page a freshly started
+// headless Chromium opens takes about half a second longer, whatever the
+// program, which a browser in use has behind it); frames: 30
 // keys queued at once, the mean time between finished frames; native: the same
 // frames by the native stereo-snapshot, per frame. Sizes: each program's files
 // gzipped.
@@ -28,6 +31,10 @@ function nativeFrameMs(program, code, keys) {
 (async () => {
   const server = await serve(site);
   const browser = await Browser.start();
+  for (const [program] of cases) {
+    await browser.open(server.url + "?program=" + program + "&seed=1");
+    await browser.until("window.frameTimes && window.frameTimes.length >= 1");
+  }
   for (const [program, key] of cases) {
     const size = ["js", "wasm"].reduce((sum, s) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, program + "." + s)), { level: 9 }).length, 0);
     await browser.open(server.url + "?program=" + program + "&seed=1");

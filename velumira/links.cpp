@@ -62,6 +62,7 @@ void links_from_stops(const std::uint8_t* __restrict stops, std::size_t columns,
 
 }  // namespace
 
+template <class R>
 LinkTables::MarchPoint LinkTables::make_point(int step, const std::vector<double>& xs,
                                                  const std::vector<double>& ys) {
   MarchPoint point{step, {}, {}, {}, {}};
@@ -79,13 +80,13 @@ LinkTables::MarchPoint LinkTables::make_point(int step, const std::vector<double
   const int heart_first = columns_where([](double x) { return x <= -100; });
   const int heart_end = columns_where([](double x) { return x < 100; });
   for (const double y : ys) {
-    auto outside_disc = [&](int j) { return !in_disc(xs[j], y); };
-    auto inside_disc = [&](int j) { return in_disc(xs[j], y); };
+    auto outside_disc = [&](int j) { return !in_disc<R>(xs[j], y); };
+    auto inside_disc = [&](int j) { return in_disc<R>(xs[j], y); };
     point.disc.push_back({end_of_prefix(0, centre, outside_disc), end_of_prefix(centre, width, inside_disc)});
 
     std::vector<ColumnRange>& runs = point.heart.emplace_back();
     for (int j = heart_first; j < heart_end; ++j) {
-      if (!in_heart(xs[j], y)) continue;
+      if (!in_heart<R>(xs[j], y)) continue;
       if (!runs.empty() && runs.back().end == j) ++runs.back().end;
       else runs.push_back({j, j + 1});
     }
@@ -93,7 +94,8 @@ LinkTables::MarchPoint LinkTables::make_point(int step, const std::vector<double
   return point;
 }
 
-LinkTables::LinkTables(int last_column, int last_row, bool cross_eyed)
+template <class R>
+LinkTables::LinkTables(int last_column, int last_row, bool cross_eyed, std::type_identity<R>)
     : last_column_(last_column),
       last_row_(last_row),
       steps_(static_cast<std::size_t>(last_column + 1)),
@@ -111,29 +113,32 @@ LinkTables::LinkTables(int last_column, int last_row, bool cross_eyed)
   std::array<std::vector<MarchPoint>, last_step + 1> right;
   for (int left = 0; left <= last_step; ++left) {
     const double z1 = step_depth(left);
-    const double k = crossing_scale(z1);
-    const std::vector<double> x1 = over(last_column, hx, [&](double dx) { return left_ray_x(z1, dx, rays); });
-    const std::vector<double> y1 = over(last_row, hy, [&](double dy) { return ray_y(z1, dy); });
+    const double k = crossing_scale<R>(z1);
+    const std::vector<double> x1 = over(last_column, hx, [&](double dx) { return left_ray_x<R>(z1, dx, rays); });
+    const std::vector<double> y1 = over(last_row, hy, [&](double dy) { return ray_y<R>(z1, dy); });
     std::vector<double> s, t;
-    for (const double x : x1) s.push_back(crossing_x(k, x, rays));
-    for (const double y : y1) t.push_back(crossing_y(k, y));
+    for (const double x : x1) s.push_back(crossing_x<R>(k, x, rays));
+    for (const double y : y1) t.push_back(crossing_y<R>(k, y));
     for (const double v : s) target_x_.push_back(static_cast<std::int16_t>(hx + std::llrint(v)));
     for (int i = 0; i <= last_row; ++i)
       target_y_[i * (last_step + 1) + left] = static_cast<std::int16_t>(hy + std::llrint(t[i]));
 
-    if (left < last_step) points_.push_back(make_point(left, x1, y1));
+    if (left < last_step) points_.push_back(make_point<R>(left, x1, y1));
     for (int step = 0; step <= std::min(left, last_step - 1); ++step) {
       const double z2 = step_depth(step);
       std::vector<double> x2, y2;
-      for (const double v : s) x2.push_back(right_ray_x(z2, v, rays));
-      for (const double v : t) y2.push_back(ray_y(z2, v));
-      right[left].push_back(make_point(step, x2, y2));
+      for (const double v : s) x2.push_back(right_ray_x<R>(z2, v, rays));
+      for (const double v : t) y2.push_back(ray_y<R>(z2, v));
+      right[left].push_back(make_point<R>(step, x2, y2));
     }
   }
   for (auto& points : right)
     for (MarchPoint& point : points) points_.push_back(std::move(point));
   stops_.resize(points_.size() * steps_.size());
 }
+
+template LinkTables::LinkTables(int, int, bool, std::type_identity<extended>);
+template LinkTables::LinkTables(int, int, bool, std::type_identity<double>);
 
 void LinkTables::fill_stops(const MarchPoint& point, int row, std::uint8_t* stops) const {
   const std::size_t columns = steps_.size();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "velumira/rays.h"
@@ -23,12 +24,29 @@ inline constexpr std::uint8_t unseen = 4;
 // rays' own expressions, with what the scene's shapes make of them: whether an
 // x or a y lies on a grid bar, the columns of each row inside the disc (one
 // range, as x rises with the column), and those inside the heart (a few runs).
+//
+// The tables are worked out in table_real. On WebAssembly extended precision is
+// a 128-bit type done in software and makes the tables slow to work out; there
+// double gives the very same tables for the area the program draws, every
+// entry (a test compares them), in a fraction of the time.
+#ifdef __EMSCRIPTEN__
+using table_real = double;
+#else
+using table_real = extended;
+#endif
+
 class LinkTables {
  public:
   // The area of columns 0..last_column and rows 0..last_row, whose screen
   // centre is (last_column div 2, last_row div 2), seen by eyes that look at
   // the screen as `cross_eyed` says (rays.h).
-  LinkTables(int last_column, int last_row, bool cross_eyed = false);
+  LinkTables(int last_column, int last_row, bool cross_eyed = false)
+      : LinkTables(last_column, last_row, cross_eyed, std::type_identity<table_real>{}) {}
+  // The same, worked out in R (extended or double).
+  template <class R>
+  LinkTables(int last_column, int last_row, bool cross_eyed, std::type_identity<R>);
+  // The same tables (and the same row last given).
+  bool operator==(const LinkTables&) const = default;
   bool fits(int last_column, int last_row) const {
     return last_column == last_column_ && last_row == last_row_;
   }
@@ -48,6 +66,7 @@ class LinkTables {
  private:
   struct ColumnRange {
     int first, end;  // columns first to end - 1
+    bool operator==(const ColumnRange&) const = default;
   };
   // Where a march's step lands, by column (x) and by row (y), and the shapes
   // there. The march stops at it on the heart at any step, on the disc from
@@ -59,7 +78,9 @@ class LinkTables {
     std::vector<std::uint8_t> bar_in_row;          // y on a grid bar
     std::vector<ColumnRange> disc;                // by row
     std::vector<std::vector<ColumnRange>> heart;  // by row
+    bool operator==(const MarchPoint&) const = default;
   };
+  template <class R>
   static MarchPoint make_point(int step, const std::vector<double>& xs, const std::vector<double>& ys);
   // Whether the march stops at the point, for every column of the row.
   void fill_stops(const MarchPoint& point, int row, std::uint8_t* stops) const;

@@ -55,23 +55,37 @@ inline constexpr RayGeometry cross_eyed_rays{-half_eye_separation,    2 * half_e
                                              half_eye_separation,     -2 * half_eye_separation};
 inline const RayGeometry& ray_geometry(bool cross_eyed) { return cross_eyed ? cross_eyed_rays : wall_eyed_rays; }
 
-// The points of the two rays at depth z, as the marches store them.
-inline double left_ray_x(double z, double dx, const RayGeometry& g = wall_eyed_rays) {
-  return static_cast<double>((eye_distance - z) * (dx + g.first_shift) / eye_distance + g.first_eye);
+// The points of the two rays at depth z, as the marches store them. Each is
+// evaluated in R, extended by default; the link tables may be worked out in
+// double where that gives the very same tables (links.h).
+template <class R = extended>
+double left_ray_x(double z, double dx, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>((R(eye_distance) - z) * (dx + R(g.first_shift)) / R(eye_distance) + R(g.first_eye));
 }
-inline double right_ray_x(double z, double s, const RayGeometry& g = wall_eyed_rays) {
-  return static_cast<double>((eye_distance - z) * (s + g.second_shift) / eye_distance + g.second_eye);
+template <class R = extended>
+double right_ray_x(double z, double s, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>((R(eye_distance) - z) * (s + R(g.second_shift)) / R(eye_distance) + R(g.second_eye));
 }
 // The eyes are level, so y is the same expression for both rays.
-inline double ray_y(double z, double sy) { return static_cast<double>((eye_distance - z) * sy / eye_distance); }
+template <class R = extended>
+double ray_y(double z, double sy) {
+  return static_cast<double>((R(eye_distance) - z) * sy / R(eye_distance));
+}
 
 // Where the line from the second eye to the point (x, y) at depth z crosses the
 // screen plane: wall-eyed s = k (x - 120) + 120, t = k y with k = 1000 / (1000 - z);
 // cross-eyed the same k gives s = k (x + 240) - 120 and t = k y.
-inline double crossing_scale(double z) { return static_cast<double>(eye_distance / (eye_distance - z)); }
-inline double crossing_x(double k, double x, const RayGeometry& g = wall_eyed_rays) {
-  return static_cast<double>(k * (x + g.crossing_shift) + g.crossing_eye);
+template <class R = extended>
+double crossing_scale(double z) {
+  return static_cast<double>(R(eye_distance) / (R(eye_distance) - z));
 }
-inline double crossing_y(double k, double y) { return static_cast<double>(extended{k} * y); }
+template <class R = extended>
+double crossing_x(double k, double x, const RayGeometry& g = wall_eyed_rays) {
+  return static_cast<double>(R(k) * (x + R(g.crossing_shift)) + R(g.crossing_eye));
+}
+template <class R = extended>
+double crossing_y(double k, double y) {
+  return static_cast<double>(R(k) * y);
+}
 
 }  // namespace velumira

@@ -29,16 +29,23 @@ bool on_grid_bar(double c) { return std::llrint(std::fabs(c)) % grid_period <= g
 // The test on y is made only when the test on x fails.
 bool on_grid(double x, double y) { return on_grid_bar(x) || on_grid_bar(y); }
 
+template <class R>
 bool in_disc(double x, double y) {
-  return static_cast<long double>(disc_radius) * disc_radius >
-         static_cast<long double>(x) * x + static_cast<long double>(y) * y;
+  return R(disc_radius) * disc_radius > R(x) * x + R(y) * y;
 }
 
+// In double the heart's constants are the nearest doubles to them.
+template <class R>
 bool in_heart(double x, double y) {
-  const long double t = (heart_slope * std::fabs(x) + y) / heart_vertical_scale;
-  const long double q = static_cast<long double>(std::llrintl(t));
-  return heart_squared_radius > static_cast<long double>(x) * x + q * q;
+  const R t = (R(heart_slope) * std::fabs(x) + y) / R(heart_vertical_scale);
+  const R q = static_cast<R>(std::llrint(t));
+  return R(heart_squared_radius) > R(x) * x + q * q;
 }
+
+template bool in_disc<long double>(double, double);
+template bool in_disc<double>(double, double);
+template bool in_heart<long double>(double, double);
+template bool in_heart<double>(double, double);
 
 // Every test is made, in order of nearness, and a later one overrides.
 double scene_depth(double x, double y) {

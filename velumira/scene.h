@@ -17,9 +17,14 @@ bool on_grid(double x, double y);
 // the others 100k - 0.5 <= |c| <= 100k + 40.5.
 bool on_grid_bar(double c);
 // The open disc of radius 200 around the origin.
+// The disc's and the heart's tests are evaluated in R: extended precision
+// (long double) by default; the link tables may use double where that gives
+// the very same tables (links.h). Made for long double and double.
+template <class R = long double>
 bool in_disc(double x, double y);
 // A heart with its point downwards: an ellipse (semi-axes 100 and 66) whose
 // centre line rises by 0.6 for each unit of |x|, stepped in 0.66 along y.
+template <class R = long double>
 bool in_heart(double x, double y);
 
 }  // namespace velumira
