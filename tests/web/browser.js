@@ -105,12 +105,21 @@ class Browser {
     await loaded;
   }
 
-  // Waits until `expression` is true in the page (polling every 10 ms).
+  // Waits until `expression` is true in the page (polling every 10 ms). While
+  // the page reloads, its elements may be missing for a moment: an expression
+  // that throws then counts as not yet true.
   async until(expression, timeoutMs = 20000) {
     const start = Date.now();
+    let lastError = null;
     for (;;) {
-      if (await this.evaluate(expression)) return;
-      if (Date.now() - start > timeoutMs) throw new Error("timed out waiting for " + expression);
+      try {
+        if (await this.evaluate(expression)) return;
+        lastError = null;
+      } catch (error) {
+        lastError = error;
+      }
+      if (Date.now() - start > timeoutMs)
+        throw new Error("timed out waiting for " + expression + (lastError ? " (" + lastError.message + ")" : ""));
       await new Promise((r) => setTimeout(r, 10));
     }
   }
