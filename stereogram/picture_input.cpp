@@ -22,8 +22,6 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& name, const std::string& cause) { throw PictureError(name + ": " + cause); }
 
-std::string shown_name(const std::string& path) { return path == "-" ? "standard input" : path; }
-
 // Refuses a size that the limits do not allow, before anything is allocated.
 void check_size(const std::string& name, long long width, long long height) {
   if (width <= 0 || height <= 0) refuse(name, "the picture has no pixels");
@@ -120,31 +118,23 @@ std::optional<std::vector<std::uint8_t>> checked_png_chunks(std::span<const std:
   return kept;
 }
 
-DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string& name) {
-  // The size from the header chunk, which must come first, checked before
-  // stb looks at the rest.
-  auto u32 = [&](std::size_t at) {
-    return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-  };
-  if (bytes.size() < 33 || !starts_with(bytes.subspan(12), "IHDR")) refuse(name, "corrupt PNG (no header chunk)");
-  check_size(name, u32(16), u32(20));
-  const std::optional<std::vector<std::uint8_t>> cleaned = checked_png_chunks(bytes, name);
-  if (cleaned) bytes = *cleaned;
+// Decodes with stb once the header's size is within the limits: 16-bit PNGs
+// as 16 bits, everything else as 8 bits widened here (v * 257), in one pass
+// and without stb's own widened copy. `format` names the kind in messages.
+DecodedPicture decode_with_stb(std::span<const std::uint8_t> bytes, const std::string& name, const char* format) {
   const auto length = static_cast<int>(bytes.size());  // at most max_file_bytes
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-    refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
+    refuse(name, std::string("corrupt ") + format + " (" + stbi_failure_reason() + ")");
   check_size(name, width, height);
-  // 8-bit files are decoded as 8 bits and widened here (v * 257), in one pass
-  // and without stb's own widened copy.
   const bool wide = stbi_is_16_bit_from_memory(bytes.data(), length);
   std::unique_ptr<void, void (*)(void*)> samples(
       wide ? static_cast<void*>(stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 0))
            : static_cast<void*>(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0)),
       stbi_image_free);
-  if (!samples) refuse(name, std::string("corrupt PNG (") + stbi_failure_reason() + ")");
+  if (!samples) refuse(name, std::string("corrupt ") + format + " (" + stbi_failure_reason() + ")");
   check_size(name, width, height);
-  if (channels < 1 || channels > 4) refuse(name, "corrupt PNG (" + std::to_string(channels) + " channels)");
+  if (channels < 1 || channels > 4) refuse(name, std::string("corrupt ") + format + " (" + std::to_string(channels) + " channels)");
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
   DecodedPicture picture{width, height, channels, {}};
   if (wide) {
@@ -158,7 +148,70 @@ DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string
   return picture;
 }
 
+DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string& name) {
+  // The size from the header chunk, which must come first, checked before
+  // stb looks at the rest.
+  auto u32 = [&](std::size_t at) {
+    return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
+  if (bytes.size() < 33 || !starts_with(bytes.subspan(12), "IHDR")) refuse(name, "corrupt PNG (no header chunk)");
+  check_size(name, u32(16), u32(20));
+  const std::optional<std::vector<std::uint8_t>> cleaned = checked_png_chunks(bytes, name);
+  return decode_with_stb(cleaned ? std::span<const std::uint8_t>(*cleaned) : bytes, name, "PNG");
+}
+
+// Walks a JPEG's markers to its end marker before stb sees it: stb decodes
+// a truncated file as if the rest were zeros, without a word, and refuses a
+// large picture only as "corrupt". The frame header's size is checked here. Segments carry
+// their length; the entropy-coded data after a start of scan runs to the
+// next marker (0xFF followed by anything but 0x00, a restart or a fill byte).
+void check_jpeg_markers(std::span<const std::uint8_t> bytes, const std::string& name) {
+  std::size_t at = 2;
+  for (;;) {
+    if (at + 2 > bytes.size()) refuse(name, "truncated JPEG");
+    if (bytes[at] != 0xFF) refuse(name, "corrupt JPEG (no marker where one belongs)");
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {  // a fill byte before the marker
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return;  // the end of the picture
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a segment
+      at += 2;
+      continue;
+    }
+    if (at + 4 > bytes.size()) refuse(name, "truncated JPEG");
+    const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length < 2) refuse(name, "corrupt JPEG (a segment shorter than its length)");
+    if (length > bytes.size() - at - 2) refuse(name, "truncated JPEG");
+    const bool frame_header = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame_header) {  // the size, checked before stb allocates for it
+      if (length < 7) refuse(name, "corrupt JPEG (a frame header too short)");
+      check_size(name, (bytes[at + 7] << 8) | bytes[at + 8], (bytes[at + 5] << 8) | bytes[at + 6]);
+    }
+    at += 2 + length;
+    if (marker != 0xDA) continue;
+    for (;; ++at) {  // the scan's data
+      if (at + 1 >= bytes.size()) refuse(name, "truncated JPEG");
+      if (bytes[at] != 0xFF) continue;
+      const std::uint8_t next = bytes[at + 1];
+      if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+      if (next != 0xFF) ++at;
+    }
+  }
+}
+
+// A JPEG: stb reads its size from the frame header before decoding anything.
+DecodedPicture decode_jpeg(std::span<const std::uint8_t> bytes, const std::string& name) {
+  check_jpeg_markers(bytes, name);
+  DecodedPicture picture = decode_with_stb(bytes, name, "JPEG");
+  picture.lossy = true;
+  return picture;
+}
+
 }  // namespace
+
+std::string shown_name(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
   const std::string name = shown_name(path);
@@ -198,8 +251,9 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
 DecodedPicture decode_picture(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (bytes.empty()) refuse(name, "empty file");
   if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return decode_png(bytes, name);
+  if (starts_with(bytes, "\xff\xd8\xff")) return decode_jpeg(bytes, name);
   if (starts_with(bytes, "P5")) return decode_pgm(bytes, name);
-  refuse(name, "not a PNG or binary PGM picture");
+  refuse(name, "not a PNG, JPEG or binary PGM picture");
 }
 
 DecodedPicture read_picture(const std::string& path) {

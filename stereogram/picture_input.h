@@ -1,6 +1,7 @@
 // Reading the pictures the stereogram tool takes: PNG (grey, grey with alpha,
-// palette, RGB, RGBA; 8 or 16 bits) and binary PGM (8 or 16 bits), from a file
-// or from standard input ("-").
+// palette, RGB, RGBA; 8 or 16 bits), JPEG (baseline and progressive, grey or
+// colour) and binary PGM (8 or 16 bits), from a file or from standard input
+// ("-").
 //
 // Hostile input is refused with a PictureError naming the file and the cause,
 // never by a crash or a hang:
@@ -36,12 +37,16 @@ struct DecodedPicture {
   int height = 0;
   int channels = 0;
   std::vector<std::uint16_t> samples;
+  bool lossy = false;  // a JPEG: its colours are near the original's, not equal
 };
+
+// A path as the tool's messages name it: "-" is standard input.
+std::string shown_name(const std::string& path);
 
 // The bytes of the file at `path` ("-": standard input), at most max_file_bytes.
 std::vector<std::uint8_t> read_file_bytes(const std::string& path);
 
-// Decodes a PNG or binary PGM held in `bytes`; `name` names it in errors.
+// Decodes a PNG, JPEG or binary PGM held in `bytes`; `name` names it in errors.
 DecodedPicture decode_picture(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // read_file_bytes and decode_picture.

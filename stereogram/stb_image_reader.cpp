@@ -1,4 +1,4 @@
-// The one place stb's PNG reader is compiled. Pictures larger than the tool
+// The one place stb's PNG and JPEG readers are compiled. Pictures larger than the tool
 // reads are refused from their header before this runs; the limit here is a
 // second guard.
 #define STBI_MAX_DIMENSIONS 16384

@@ -70,6 +70,10 @@ std::vector<format_case> format_cases() {
                                            return bytes{hi(v), lo(v)};
                                          })),
        false, 0.6 / 1000},
+      // Lossy: the greys come back near, not equal.
+      {"JPEG grey", test_pictures::jpeg(width, height, 1, greys), false, 4 / 255.0},
+      {"JPEG colour", test_pictures::jpeg(width, height, 3, each([](int, int g) { return bytes{lo(g), lo(g), lo(g)}; })),
+       false, 4 / 255.0},
   };
 }
 
@@ -77,6 +81,7 @@ TEST(PictureInput, EveryFormatGivesTheSameDepths) {
   for (const format_case& c : format_cases()) {
     SCOPED_TRACE(c.name);
     const stereogram::DecodedPicture picture = decode_picture(c.file, "test");
+    EXPECT_EQ(picture.lossy, std::string(c.name).starts_with("JPEG"));
     ASSERT_EQ(picture.width, width);
     ASSERT_EQ(picture.height, height);
     for (const bool invert : {false, true}) {
@@ -125,6 +130,17 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
   bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   bytes corrupt = good;
   for (std::size_t i = 45; i < corrupt.size() - 20; ++i) corrupt[i] ^= 0x5A;  // the compressed data
+  const bytes good_jpeg = test_pictures::jpeg(64, 64, 1, bytes(64 * 64, 7));
+  const bytes truncated_jpeg(good_jpeg.begin(), good_jpeg.end() - 40);
+  // The frame header's height and width (after the quantisation tables) set to 100000 x 100000 is
+  // more than 16 bits hold: 0xFFFF x 0xFFFF, past the limits all the same.
+  bytes huge_jpeg = good_jpeg;
+  for (std::size_t i = 2; i + 8 < huge_jpeg.size(); ++i) {
+    if (huge_jpeg[i] == 0xFF && huge_jpeg[i + 1] == 0xC0) {
+      std::fill_n(huge_jpeg.begin() + static_cast<long>(i) + 5, 4, 0xFF);
+      break;
+    }
+  }
   struct bad_case {
     const char* name;
     bytes file;
@@ -132,7 +148,7 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
   };
   const bad_case cases[] = {
       {"empty", {}, "empty file"},
-      {"not a picture", of("GIF89a...."), "not a PNG or binary PGM"},
+      {"not a picture", of("GIF89a...."), "not a PNG, JPEG or binary PGM"},
       {"truncated PNG", truncated, "truncated PNG"},
       {"corrupt PNG data", corrupt, "corrupt PNG"},
       {"PNG header of 100000 x 100000", header_only_png(100000, 100000), "100000 x 100000 pixels"},
@@ -140,6 +156,9 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
       {"PNG of no pixels", header_only_png(0, 0), "no pixels"},
       {"PGM header of 100000 x 100000", of("P5 100000 100000 255\n"), "100000 x 100000 pixels"},
       {"PGM of no pixels", of("P5\n0 0\n255\n"), "no pixels"},
+      {"truncated JPEG", truncated_jpeg, "truncated JPEG"},
+      {"JPEG header of 65535 x 65535", huge_jpeg, "65535 x 65535 pixels"},
+      {"JPEG of markers only", of("\xff\xd8\xff\xd9"), "corrupt JPEG"},
       {"PGM with a huge number", of("P5 99999999999999999999 1 255\n"), "too large"},
       {"truncated PGM", of("P5 4 4 255\nabc"), "truncated PGM"},
       {"PGM without a largest value", of("P5 4 4\n"), "corrupt PGM header"},

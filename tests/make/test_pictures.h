@@ -1,5 +1,5 @@
 // Picture files written for the tests: PNGs of every colour type the reader
-// takes (8 or 16 bits), binary PGMs, and broken ones.
+// takes (8 or 16 bits), binary PGMs, JPEGs, and broken ones.
 #pragma once
 
 #include <zlib.h>
@@ -61,5 +61,9 @@ inline bytes pgm(int width, int height, int maxval, const bytes& data, std::stri
   out.insert(out.end(), data.begin(), data.end());
   return out;
 }
+
+// A baseline JPEG of `samples` (`channels` 1 or 3 bytes a pixel), from stb's
+// writer at its best quality.
+bytes jpeg(int width, int height, int channels, const bytes& samples);
 
 }  // namespace test_pictures
