@@ -217,4 +217,88 @@ function decodePng(bytes) {
   return { width, height, palette, pixels };
 }
 
-module.exports = { serve, Browser, KEYS, KEY_OF_CODE, decodePng };
+// Any 8-bit PNG without interlacing (grey, RGB, palette, grey and alpha,
+// RGBA; every row filter) as RGBA bytes: for comparing the pixels of files
+// that two encoders wrote.
+function decodePngRgba(bytes) {
+  let at = 8, width = 0, height = 0, depth = 0, colourType = 0, palette = null, alphas = null;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString("ascii", at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") [width, height, depth, colourType] = [data.readUInt32BE(0), data.readUInt32BE(4), data[8], data[9]];
+    if (type === "PLTE") palette = data;
+    if (type === "tRNS") alphas = data;
+    if (type === "IDAT") idat.push(data);
+    at += 12 + length;
+  }
+  if (depth !== 8) throw new Error("only 8-bit PNGs are read here");
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[colourType];
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const here = y * stride + x;
+      const a = x >= channels ? rows[here - channels] : 0;
+      const b = y > 0 ? rows[here - stride] : 0;
+      const c = x >= channels && y > 0 ? rows[here - stride - channels] : 0;
+      let v = raw[y * (stride + 1) + 1 + x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[here] = v & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const s = rows.subarray(i * channels, (i + 1) * channels);
+    let pixel;
+    if (colourType === 0) pixel = [s[0], s[0], s[0], 255];
+    else if (colourType === 2) pixel = [s[0], s[1], s[2], 255];
+    else if (colourType === 3) pixel = [palette[3 * s[0]], palette[3 * s[0] + 1], palette[3 * s[0] + 2], alphas && s[0] < alphas.length ? alphas[s[0]] : 255];
+    else if (colourType === 4) pixel = [s[0], s[0], s[0], s[1]];
+    else pixel = [s[0], s[1], s[2], s[3]];
+    rgba.set(pixel, 4 * i);
+  }
+  return { width, height, colourType, rgba };
+}
+
+// A PNG of 8-bit samples: grey (1), grey and alpha (2), RGB (3) or RGBA (4)
+// channels, or 16-bit grey when `wide`.
+function encodePng(width, height, channels, samples, wide = false) {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = wide ? 16 : 8;
+  header[9] = { 1: 0, 2: 4, 3: 2, 4: 6 }[channels];
+  const stride = width * channels * (wide ? 2 : 1);
+  const raw = Buffer.alloc((stride + 1) * height);
+  for (let y = 0; y < height; ++y) Buffer.from(samples.subarray(y * stride, (y + 1) * stride)).copy(raw, y * (stride + 1) + 1);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header),
+                        chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return ~crc >>> 0;
+}
+
+module.exports = { serve, Browser, KEYS, KEY_OF_CODE, decodePng, decodePngRgba, encodePng };

@@ -1,0 +1,122 @@
+#include "stereogram/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/desktop/command_line.h"
+#include "stereogram/picture_input.h"
+
+namespace stereogram {
+
+namespace {
+
+int parse_count(const std::string& option, const std::string& text, int largest) {
+  const std::optional<int> value = platform::parse_decimal<int>(text);
+  if (!value || *value < 1 || *value > largest)
+    throw UsageError(option + ": \"" + text + "\" is not a whole number from 1 to " + std::to_string(largest));
+  return *value;
+}
+
+Size parse_size(const std::string& text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) throw UsageError("--size: \"" + text + "\" is not WIDTHxHEIGHT, e.g. 1920x1080");
+  const Size size{parse_count("--size", text.substr(0, x), max_side), parse_count("--size", text.substr(x + 1), max_side)};
+  if (static_cast<long long>(size.width) * size.height > max_pixels)
+    throw UsageError("--size: " + text + " is more than " + std::to_string(max_pixels) + " pixels");
+  return size;
+}
+
+}  // namespace
+
+Request parse_command_line(int argc, const char* const* argv, std::uint32_t clock_seed) {
+  CLI::App app{
+      "Makes single-image stereograms of depth maps (pictures that hide a relief), and shows\n"
+      "the relief hidden in one.\n",
+      "stereogram"};
+  app.set_help_flag("-h,--help", "print this help and exit");
+  app.set_version_flag("--version", std::string("stereogram ") + STEREOGRAMS_VERSION, "print the version and exit");
+  app.require_subcommand(1);
+
+  CLI::App* make = app.add_subcommand(
+      "make",
+      "make a stereogram of the depth map DEPTH (PNG, JPEG or binary PGM; white near, black far) and write it to "
+      "OUT as a PNG");
+  MakeRequest m;
+  std::string method_text = "strip", far_text, near_text, seed_text, size_text;
+  make->add_option("DEPTH", m.depth_path, "the depth map; - is standard input")->required();
+  make->add_option("-o,--output", m.out_path, "where the stereogram goes; - is standard output")
+      ->option_text("OUT")
+      ->required();
+  make->add_option("--method", method_text,
+                   "strip (default): a strip of pattern at the left edge copied across; ray: both eyes' rays cast "
+                   "at the relief, hidden surfaces left out")
+      ->option_text("strip|ray");
+  make->add_option("--far", far_text,
+                   "the repeat distance of the farthest depth, in pixels (default: an eighth of the width)")
+      ->option_text("N");
+  make->add_option("--near", near_text, "the repeat distance of the nearest depth (default: two thirds of far)")
+      ->option_text("N");
+  make->add_option("--texture", m.texture_path,
+                   "a picture as the pattern instead of random dots: scaled to far pixels wide and tiled")
+      ->option_text("PICTURE");
+  make->add_flag("--cross-eyed", m.cross_eyed, "for eyes that cross in front of the picture")->disable_flag_override();
+  make->add_option("--seed", seed_text, "seed the random dots with N (0 to 4294967295) instead of the clock")
+      ->option_text("N");
+  make->add_flag("--guides", m.guides, "add a band above the picture with two discs one far distance apart")
+      ->disable_flag_override();
+  make->add_flag("--invert", m.invert, "read the depth map the other way round: black near, white far")
+      ->disable_flag_override();
+  make->add_option("--size", size_text, "resample the depth map to W x H pixels (bilinear)")->option_text("WxH");
+  make->footer(
+      "The picture has the depth map's size (and a band above it with --guides). A transparent pixel is as far\n"
+      "as black. Random dots are saved as an indexed PNG with the start palette, a textured stereogram as RGB.\n"
+      "Pictures are read up to 16384 pixels a side, 16777216 pixels in all and 256 MiB a file.\n\n"
+      "Example: stereogram make depth.png -o stereogram.png --method ray --cross-eyed\n");
+
+  CLI::App* reveal = app.add_subcommand(
+      "reveal", "write the depth map hidden in the stereogram IN to OUT, as a grey PNG with alpha");
+  RevealRequest r;
+  reveal->add_option("IN", r.in_path, "the stereogram (PNG, JPEG or binary PGM); - is standard input")->required();
+  reveal->add_option("-o,--output", r.out_path, "where the depth map goes; - is standard output")
+      ->option_text("OUT")
+      ->required();
+  reveal->add_flag("--cross-eyed", r.cross_eyed, "the stereogram is for crossed eyes: longest distance nearest")
+      ->disable_flag_override();
+  reveal->footer(
+      "The shortest repeat distance found is white (255), the longest black (0), linear in between\n"
+      "(the other way round with --cross-eyed); a pixel whose distance cannot be told is transparent.\n"
+      "A JPEG keeps no exact repeats: reveal the lossless picture where there is one.\n\n"
+      "Example: stereogram reveal stereogram.png -o depth.png\n");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return Answered{app.exit(done)};
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(std::string(error.what()) + " (see --help)");
+  }
+
+  if (reveal->parsed()) {
+    if (r.out_path.empty()) throw UsageError("--output: no file named");
+    return r;
+  }
+
+  if (method_text == "strip") m.method = Method::strip;
+  else if (method_text == "ray") m.method = Method::ray;
+  else throw UsageError("--method: \"" + method_text + "\" is not strip or ray");
+  if (!seed_text.empty() || make->count("--seed")) {
+    const std::optional<std::uint32_t> seed = platform::parse_decimal<std::uint32_t>(seed_text);
+    if (!seed) throw UsageError("--seed: \"" + seed_text + "\" is not a number from 0 to 4294967295");
+    m.seed = *seed;
+  } else {
+    m.seed = clock_seed;
+  }
+  if (make->count("--size")) m.size = parse_size(size_text);
+  if (make->count("--far")) m.far = parse_count("--far", far_text, max_side);
+  if (make->count("--near")) m.near = parse_count("--near", near_text, max_side);
+  if (make->count("--texture") && m.texture_path.empty()) throw UsageError("--texture: no file named");
+  if (m.depth_path == "-" && m.texture_path == "-") throw UsageError("only one picture can come from standard input");
+  if (m.out_path.empty()) throw UsageError("--output: no file named");
+  return m;
+}
+
+}  // namespace stereogram

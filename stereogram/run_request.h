@@ -1,0 +1,40 @@
+// A make or a reveal request carried out, from the pictures as read to the
+// picture made: the command line and the studio page both run this, so the
+// same files and options give the same pixels in both. The caller reads the
+// files (from disk, or from what a visitor dropped on the page) and writes
+// the result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stereogram/command_line.h"
+#include "stereogram/make.h"
+#include "stereogram/picture_input.h"
+#include "stereogram/pictures.h"
+
+namespace stereogram {
+
+// Reads the picture at a path the request names; throws PictureError.
+using PictureReader = std::function<std::shared_ptr<const DecodedPicture>(const std::string& path)>;
+
+// Throws UsageError for options the map cannot take (a map not wider than the
+// pattern, a texture under 2 x 2, near not below far), naming the file.
+Stereogram run_make(const MakeRequest& request, const PictureReader& read);
+
+struct Revealed {
+  GreyAlphaPicture depth;
+  std::string note;  // a line to show beside the result, or empty
+};
+Revealed run_reveal(const RevealRequest& request, const PictureReader& read);
+
+// The file that the tool writes: an indexed PNG with the start palette for
+// random dots, RGB for a texture; grey with alpha for a revealed depth map.
+// `level` is zlib's compression level.
+std::vector<std::uint8_t> png_file(const Stereogram& picture, int level);
+std::vector<std::uint8_t> png_file(const GreyAlphaPicture& depth, int level);
+
+}  // namespace stereogram
