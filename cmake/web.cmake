@@ -23,13 +23,15 @@ function(web_node_program target)
 endfunction()
 
 # A program for the page: drawing yields to the browser and wait_key sleeps
-# (asyncify), and its files go to DIR (site/ by default).
+# until a key event wakes it (asyncify), and its files go to DIR (site/ by
+# default).
 function(web_page_program target)
   cmake_parse_arguments(PARSE_ARGV 1 page "" "DIR" "")
   if(NOT page_DIR)
     set(page_DIR ${CMAKE_BINARY_DIR}/site)
   endif()
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_IMPORTS=page_wait_for_key
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_press_key,_web_save_picture -sEXPORTED_RUNTIME_METHODS=ccall)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_DIR})
 endfunction()

@@ -2,7 +2,8 @@
 // script sizes it to a whole scale), keys from the browser's keydown events
 // through the key table, and the program's one thread shared with the page:
 // while a frame is drawn it gives the browser a turn at least every 15 ms,
-// showing the picture so far, and wait_key sleeps (asyncify) until a key comes.
+// showing the picture so far, and wait_key sleeps (asyncify) until a key
+// event wakes it.
 // The page's side is the object Module.page (site/page.js); where it is
 // missing (node) nothing is shown.
 #include <emscripten.h>
@@ -31,6 +32,21 @@ EM_JS(void, page_frame_finished, (int frames), {
 EM_JS(void, page_closed, (), {
   if (Module.page) Module.page.closed();
 });
+// Sleeps (asyncify) until page_key_came wakes it: the page runs nothing while
+// the program waits for a key.
+EM_JS(void, page_wait_for_key, (), {
+  return Asyncify.handleSleep((wakeUp) => { Module.keyWaiter = wakeUp; });
+});
+// Wakes page_wait_for_key once the code that queued the key has returned to
+// the browser (the program cannot go on inside an event handler). The
+// runtime's callUserCallback, as for its own timers, ends the page's run
+// properly when the program exits.
+EM_JS(void, page_key_came, (), {
+  const wakeUp = Module.keyWaiter;
+  if (!wakeUp) return;
+  Module.keyWaiter = null;
+  queueMicrotask(() => callUserCallback(wakeUp));
+});
 
 namespace platform {
 namespace {
@@ -38,8 +54,6 @@ namespace {
 // The longest the browser waits for its turn while a frame is drawn, less
 // what a paint takes.
 constexpr double turn_ms = 12;
-// How often a waiting wait_key looks at the queue again.
-constexpr int key_poll_ms = 5;
 
 Key key_of_code(std::string_view code, std::string_view key, KeyPress& press) {
   if (code.size() == 4 && code.starts_with("Key")) {
@@ -156,7 +170,7 @@ class CanvasWindow final : public WindowBackend {
     page_frame_finished(++frames_);
     waiting_ = true;
     if (save_asked_) save();
-    while (keys_.size() == 0) emscripten_sleep(key_poll_ms);
+    while (keys_.size() == 0) page_wait_for_key();
     waiting_ = false;
     last_turn_ = emscripten_get_now();
     return keys_.pop();
@@ -179,6 +193,7 @@ class CanvasWindow final : public WindowBackend {
       const std::uint8_t one[1] = {static_cast<std::uint8_t>(code)};
       keys_.push(one);
     }
+    page_key_came();
   }
 
   // Save picture (and Print Screen): the finished frame, now if the program
@@ -206,6 +221,7 @@ class CanvasWindow final : public WindowBackend {
     if (codes.text_follows) codes = text_codes(event.key);
     if (codes.size == 0) return false;  // the browser's, as a key that types nothing
     keys_.push(std::span(codes.bytes.data(), codes.size));
+    page_key_came();
     return true;
   }
 

@@ -7,6 +7,10 @@
 //           stereo-snapshot saves them
 //   escape  Escape ends the program; the page offers to start it again
 //   fault   an integer division by zero is shown in the fault report's words
+//   page    each program named, with buttons named after what they do and
+//           only its own keys; the options set on the page; an unknown
+//           program answered; buttons inert until the program runs; no timer
+//           running while the program waits for a key
 "use strict";
 const { execFileSync } = require("child_process");
 const crypto = require("crypto");
@@ -176,6 +180,64 @@ const checks = {
            "the fault report: " + JSON.stringify(report));
     console.log("fault: " + JSON.stringify(report.split("\r\n")[0]));
   },
+};
+
+checks.page = async (browser, base) => {
+  const text = (selector) => browser.evaluate(`[...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.textContent.trim()).join("|")`);
+  // Timers started by the page, counted from before its scripts run.
+  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: `
+    window.timersStarted = 0;
+    const setTimeoutBefore = window.setTimeout;
+    window.setTimeout = function (...args) { ++window.timersStarted; return setTimeoutBefore.apply(this, args); };` });
+  const named = {
+    velumira: ["Depth view a", "New texture any key"],
+    korvelan: ["Next surface Enter", "Shift colours Space", "Guide discs a"],
+  };
+  for (const [program, buttons] of Object.entries(named)) {
+    await browser.open(base + "?program=" + program);
+    // Until the program runs, its buttons are there but do nothing.
+    await browser.until("document.querySelectorAll('#buttons button').length > 0");
+    const early = await browser.evaluate(`(() => {
+      const frames = Number(document.getElementById("screen").dataset.frames);
+      const all = [...document.querySelectorAll("#buttons button")];
+      for (const b of all) b.click();
+      return [frames, all.every((b) => b.disabled)];
+    })()`);
+    expect(early[0] > 0 || early[1], `${program}: buttons enabled before the program runs`);
+    await browser.until("Number(document.getElementById('screen').dataset.frames) >= 1");
+    await new Promise((r) => setTimeout(r, 100));
+    expect(!(await browser.evaluate("document.getElementById('screen').dataset.ended")), `${program}: a click while loading ended it`);
+    expect((await text("#program-name")) === program, `${program}: the page does not name it`);
+    const labels = (await text("#buttons button")).replace(/\s+/g, " ").split("|");
+    for (const b of buttons) expect(labels.includes(b), `${program}: no button "${b}" in ${labels.join(", ")}`);
+    const other = program === "velumira" ? "korvelan" : "velumira";
+    expect(!(await text("#keys th")).includes(other), `${program}: the keys table lists ${other}'s keys`);
+    // Waiting for a key, the page runs no timer.
+    const started = await browser.evaluate("window.timersStarted");
+    await new Promise((r) => setTimeout(r, 500));
+    const more = (await browser.evaluate("window.timersStarted")) - started;
+    expect(more <= 2, `${program}: ${more} timers started in 0.5 s of waiting for a key`);
+    // A button press still draws the next frame.
+    const frames = await browser.frames();
+    await browser.evaluate("document.querySelector('#buttons [data-key=\"13\"]').click()");
+    await browser.until(`Number(document.getElementById('screen').dataset.frames) > ${frames}`);
+  }
+  // The options form starts the program again with its options.
+  await browser.evaluate(`(() => {
+    document.getElementById("option-seed").value = "7";
+    document.getElementById("option-scale").value = "2";
+    document.getElementById("option-cross-eyed").checked = true;
+    document.getElementById("options").requestSubmit();
+  })()`);
+  await browser.until("location.search.includes('seed=7') && Number(document.getElementById('screen').dataset.frames) >= 1");
+  const search = await browser.evaluate("location.search");
+  expect(/program=korvelan/.test(search) && /scale=2/.test(search) && /cross-eyed/.test(search), "the options form gave " + search);
+  // An unknown program is named.
+  await browser.open(base + "?program=frobnicate");
+  await browser.until("document.getElementById('chooser-message') !== null");
+  const message = await browser.evaluate("document.getElementById('chooser-message').hidden ? '' : document.getElementById('chooser-message').textContent");
+  expect(/frobnicate/.test(message), "no word for an unknown program: " + JSON.stringify(message));
+  console.log("page: programs named, buttons named and inert until loaded, options, unknown program, no timers while waiting");
 };
 
 (async () => {

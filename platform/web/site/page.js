@@ -1,18 +1,90 @@
 // The page around a program: the chooser, the canvas at a whole scale, the
-// buttons, the end of a run (Escape or a fault) and starting again. The
-// program itself (PROGRAM.js and .wasm) calls Module.page (canvas_window.cpp).
+// buttons, the options, the end of a run (Escape or a fault) and starting
+// again. The program itself (PROGRAM.js and .wasm) calls Module.page
+// (canvas_window.cpp).
 "use strict";
 
 (function () {
   const params = new URLSearchParams(location.search);
   const programs = document.body.dataset.programs.split(/\s+/);
   const program = params.get("program");
+
+  // Each program's buttons: what the key does, and the key.
+  const KNOWN = {
+    velumira: {
+      about: "A fixed scene (a grid of bars, a disc and a heart at four depths), ray-cast from both eyes " +
+             "over a texture of random coloured lines.",
+      buttons: [[97, "Depth view", "a"], [13, "Redraw", "Enter"], [120, "New texture", "any key"], [27, "Quit", "Esc"]],
+    },
+    korvelan: {
+      about: "Seven mathematical surfaces by the strip-shift method: Enter steps through them.",
+      buttons: [[13, "Next surface", "Enter"], [32, "Shift colours", "Space"], [97, "Guide discs", "a"],
+                [120, "New strip", "any key"], [27, "Quit", "Esc"]],
+    },
+  };
+  // Programs without a table of their own (the tests') get the keys themselves.
+  const PLAIN = { buttons: [[97, "a", "a"], [13, "Enter", "Enter"], [32, "Space", "Space"], [27, "Escape", "Esc"], [120, "x", "x"]] };
+
   if (!programs.includes(program)) {
     document.getElementById("chooser").hidden = false;
+    if (program !== null) {
+      const message = document.getElementById("chooser-message");
+      message.textContent = 'There is no program "' + program + '" here: choose one below.';
+      message.hidden = false;
+    }
     return;
   }
+  const known = KNOWN[program] || PLAIN;
   document.getElementById("program").hidden = false;
   document.title = program + ": random-dot stereogram";
+  document.getElementById("program-name").textContent = program;
+  document.getElementById("program-about").textContent = known.about || "";
+  // Only this program's keys are listed.
+  for (const name of Object.keys(KNOWN)) {
+    if (name === program) continue;
+    for (const cell of document.querySelectorAll("#keys ." + name)) {
+      if (cell.classList.length === 1) cell.remove();
+      else cell.colSpan = 1;
+    }
+  }
+  if (!KNOWN[program]) document.getElementById("help").hidden = true;
+
+  const buttons = document.getElementById("buttons");
+  for (const [code, label, key] of known.buttons) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.dataset.key = code;
+    button.disabled = true;
+    button.innerHTML = "<span></span> <kbd></kbd>";
+    button.firstChild.textContent = label;
+    button.lastChild.textContent = key;
+    buttons.appendChild(button);
+  }
+  const save = document.createElement("button");
+  save.type = "button";
+  save.id = "save";
+  save.disabled = true;
+  save.innerHTML = "Save picture <kbd>Print Screen</kbd>";
+  buttons.appendChild(save);
+
+  // The options, as the address carries them; starting again takes the form's.
+  const seedBox = document.getElementById("option-seed");
+  const scaleBox = document.getElementById("option-scale");
+  const crossBox = document.getElementById("option-cross-eyed");
+  seedBox.value = params.get("seed") || "";
+  scaleBox.value = /^[1-8]$/.test(params.get("scale") || "") ? params.get("scale") : "1";
+  crossBox.checked = params.has("cross-eyed") && !/^(0|false)$/.test(params.get("cross-eyed"));
+  document.getElementById("options").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const next = new URLSearchParams();
+    next.set("program", program);
+    if (seedBox.value !== "") next.set("seed", seedBox.value);
+    if (scaleBox.value !== "1") next.set("scale", scaleBox.value);
+    for (const arg of params.getAll("arg")) next.append("arg", arg);
+    let query = next.toString();
+    if (crossBox.checked) query += "&cross-eyed";
+    location.search = "?" + query;
+  });
 
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d", { alpha: false });
@@ -94,13 +166,15 @@
   });
 
   document.getElementById("restart").addEventListener("click", () => location.reload());
+  // The buttons wait for the program: they are enabled once its window opens.
+  let running = false;
   for (const button of document.querySelectorAll("#buttons [data-key]")) {
     button.addEventListener("click", () => {
-      if (!ended) Module._web_press_key(Number(button.dataset.key));
+      if (running && !ended) Module._web_press_key(Number(button.dataset.key));
     });
   }
-  document.getElementById("save").addEventListener("click", () => {
-    if (!ended) Module._web_save_picture();
+  save.addEventListener("click", () => {
+    if (running && !ended) Module._web_save_picture();
   });
 
   window.Module = {
@@ -124,6 +198,8 @@
         canvas.title = title;
         fitCanvas();
         status.textContent = lastError || "";
+        running = true;
+        for (const button of buttons.querySelectorAll("button")) button.disabled = false;
       },
       paint(rgba, width, height) {
         // A view of the program's memory, not a copy: used at once.
