@@ -4,8 +4,9 @@
 // that has already shown both programs once (the first page a freshly started
 // headless Chromium opens takes about half a second longer, whatever the
 // program, which a browser in use has behind it); frames: 30
-// keys queued at once, the mean time between finished frames; native: the same
-// frames by the native stereo-snapshot, per frame. Sizes: each program's files
+// keys queued at once (as the page's buttons queue them), the mean time
+// between finished frames; native: the same frames by the native
+// stereo-snapshot (give the Release build's: the fastest), per frame. Sizes: each program's files
 // gzipped.
 "use strict";
 const { execFileSync } = require("child_process");
@@ -41,7 +42,11 @@ function nativeFrameMs(program, code, keys) {
     await browser.until("window.frameTimes && window.frameTimes.length >= 1");
     const first = await browser.evaluate("window.frameTimes[0]");
     const keys = 30;
-    for (let i = 0; i < keys; ++i) await browser.press(key);
+    // The keys queued at once, as the page's buttons queue them: key events
+    // sent one at a time through the DevTools protocol reach the page only
+    // when the program gives the browser a turn (every 12 ms of drawing), so
+    // they would time the turns, not the frames.
+    await browser.evaluate(`for (let i = 0; i < ${keys}; ++i) Module._web_press_key(${codes[key]})`);
     await browser.until(`window.frameTimes.length >= ${keys + 1}`, 60000);
     const times = await browser.evaluate("window.frameTimes");
     const pageMs = (times[keys] - times[1]) / (keys - 1);

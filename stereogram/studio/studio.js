@@ -114,6 +114,11 @@
     return w;
   }
 
+  // performance.now() when each result was shown, and when each run was asked
+  // for, for benchmarks.
+  window.shownTimes = [];
+  window.askedTimes = [];
+
   // The worker, and the runs asked of it: only the newest one's answers count.
   const worker = new Worker("studio-worker.js");
   let ready = false, asked = 0, shown = 0, done = 0, pngUrl = null, pending = null;
@@ -129,6 +134,7 @@
     }
     pending = null;
     ++asked;
+    window.askedTimes.push(performance.now());
     status.textContent = state.mode === "make" ? "Making…" : "Revealing…";
     worker.postMessage({ type: "run", id: asked, words: w });
   }
@@ -171,6 +177,7 @@
       result.style.height = m.height / ratio + "px";
       result.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(m.rgba.buffer), m.width, m.height), 0, 0);
       shown = m.id;
+      window.shownTimes.push(performance.now());
       status.classList.remove("error");
       status.textContent = (m.note ? "⚠ " + m.note + " · " : "") + m.width + " × " + m.height + " pixels";
       download.removeAttribute("href");
