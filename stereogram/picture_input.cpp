@@ -160,6 +160,41 @@ DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string
   return decode_with_stb(cleaned ? std::span<const std::uint8_t>(*cleaned) : bytes, name, "PNG");
 }
 
+// The Huffman tables of one DHT segment, each a class and number, 16 counts
+// of codes by length and the symbols: stb builds a table from counts of more
+// than 256 symbols past the end of its arrays, so they are refused here.
+void check_jpeg_huffman_tables(std::span<const std::uint8_t> segment, const std::string& name,
+                               std::uint8_t& defined) {
+  while (!segment.empty()) {
+    if (segment.size() < 17) refuse(name, "corrupt JPEG (a Huffman table cut short)");
+    if ((segment[0] >> 4) > 1 || (segment[0] & 15) > 3) refuse(name, "corrupt JPEG (a Huffman table's number)");
+    std::size_t symbols = 0;
+    for (int i = 1; i <= 16; ++i) symbols += segment[i];
+    if (symbols > 256) refuse(name, "corrupt JPEG (a Huffman table of more than 256 symbols)");
+    if (segment.size() - 17 < symbols) refuse(name, "corrupt JPEG (a Huffman table cut short)");
+    defined |= static_cast<std::uint8_t>(1u << ((segment[0] >> 4) * 4 + (segment[0] & 15)));
+    segment = segment.subspan(17 + symbols);
+  }
+}
+
+// A scan's header: stb decodes a scan with a Huffman table that was never
+// defined by reading past that table's arrays, so every table the scan uses
+// must have been defined before it (`defined`: bit 4 class + number).
+void check_jpeg_scan_tables(std::span<const std::uint8_t> segment, const std::string& name, std::uint8_t defined) {
+  if (segment.empty() || segment.size() < 1 + 2 * std::size_t{segment[0]} + 3u)
+    refuse(name, "corrupt JPEG (a scan header cut short)");
+  const int components = segment[0];
+  const std::uint8_t spectrum_start = segment[1 + 2 * components], spectrum_end = segment[2 + 2 * components];
+  const std::uint8_t approximation_high = segment[3 + 2 * components] >> 4;
+  for (int i = 0; i < components; ++i) {
+    const std::uint8_t tables = segment[2 + 2 * i];
+    const bool dc = spectrum_start == 0 && approximation_high == 0, ac = spectrum_end > 0;
+    if ((dc && (tables >> 4) <= 3 && !(defined & (1u << (tables >> 4)))) ||
+        (ac && (tables & 15) <= 3 && !(defined & (1u << (4 + (tables & 15))))))
+      refuse(name, "corrupt JPEG (a scan uses a Huffman table never defined)");
+  }
+}
+
 // Walks a JPEG's markers to its end marker before stb sees it: stb decodes
 // a truncated file as if the rest were zeros, without a word, and refuses a
 // large picture only as "corrupt". The frame header's size is checked here. Segments carry
@@ -167,6 +202,7 @@ DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string
 // next marker (0xFF followed by anything but 0x00, a restart or a fill byte).
 void check_jpeg_markers(std::span<const std::uint8_t> bytes, const std::string& name) {
   std::size_t at = 2;
+  std::uint8_t huffman_tables = 0;  // defined so far: bit 4 class + number
   for (;;) {
     if (at + 2 > bytes.size()) refuse(name, "truncated JPEG");
     if (bytes[at] != 0xFF) refuse(name, "corrupt JPEG (no marker where one belongs)");
@@ -189,6 +225,8 @@ void check_jpeg_markers(std::span<const std::uint8_t> bytes, const std::string& 
       if (length < 7) refuse(name, "corrupt JPEG (a frame header too short)");
       check_size(name, (bytes[at + 7] << 8) | bytes[at + 8], (bytes[at + 5] << 8) | bytes[at + 6]);
     }
+    if (marker == 0xC4) check_jpeg_huffman_tables(bytes.subspan(at + 4, length - 2), name, huffman_tables);
+    if (marker == 0xDA) check_jpeg_scan_tables(bytes.subspan(at + 4, length - 2), name, huffman_tables);
     at += 2 + length;
     if (marker != 0xDA) continue;
     for (;; ++at) {  // the scan's data

@@ -179,6 +179,29 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
   }
 }
 
+// Files the fuzzer found that made stb's JPEG decoder read past its tables
+// or overflow: refused, or decoded (a corrupt file's coefficients wrap), and
+// never a fault (the sanitizer builds run this too).
+TEST(PictureInput, JpegFilesTheFuzzerFoundAreReadSafely) {
+  struct fault_case {
+    const char* file;
+    const char* cause;  // empty: decoded
+  };
+  for (const fault_case& c : {fault_case{"fault-huffman-symbols.jpg", "more than 256 symbols"},
+                              fault_case{"fault-undefined-table.jpg", "never defined"},
+                              fault_case{"fault-coefficient-overflow.jpg", ""}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(PICTURE_SEEDS) + "/" + c.file;
+    try {
+      stereogram::read_picture(path);
+      EXPECT_STREQ(c.cause, "");
+    } catch (const PictureError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.cause), std::string::npos) << error.what();
+      EXPECT_STRNE(c.cause, "");
+    }
+  }
+}
+
 TEST(PictureInput, FoldersAndMissingFilesAreRefused) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   struct file_case {
