@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "platform/desktop/command_line.h"
 #include "stereogram/picture_input.h"
 
@@ -38,11 +40,12 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
 
   CLI::App* make = app.add_subcommand(
       "make",
-      "make a stereogram of the depth map DEPTH (PNG, JPEG or binary PGM; white near, black far) and write it to "
-      "OUT as a PNG");
+      "make a stereogram of the depth map DEPTH (PNG, JPEG, GIF or binary PGM; white near, black far) and write it "
+      "to OUT as a PNG or GIF; several maps, or an animated PNG or GIF, make an animation");
   MakeRequest m;
   std::string method_text = "strip", far_text, near_text, seed_text, size_text;
-  make->add_option("DEPTH", m.depth_path, "the depth map; - is standard input")->required();
+  make->add_option("DEPTH", m.depth_paths, "the depth map, or the frames' maps in turn; - is standard input")
+      ->required();
   make->add_option("-o,--output", m.out_path, "where the stereogram goes; - is standard output")
       ->option_text("OUT")
       ->required();
@@ -66,16 +69,26 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   make->add_flag("--invert", m.invert, "read the depth map the other way round: black near, white far")
       ->disable_flag_override();
   make->add_option("--size", size_text, "resample the depth map to W x H pixels (bilinear)")->option_text("WxH");
+  std::string fps_text, loop_text;
+  make->add_option("--fps", fps_text, "an animation's frames a second, 1 to 100 (default 12)")->option_text("N");
+  make->add_option("--loop", loop_text, "how many times an animation plays (default 0: for ever)")->option_text("N");
   make->footer(
       "The picture has the depth map's size (and a band above it with --guides). A transparent pixel is as far\n"
       "as black. Random dots are saved as an indexed PNG with the start palette, a textured stereogram as RGB.\n"
-      "Pictures are read up to 16384 pixels a side, 16777216 pixels in all and 256 MiB a file.\n\n"
-      "Example: stereogram make depth.png -o stereogram.png --method ray --cross-eyed\n");
+      "Pictures are read up to 16384 pixels a side, 16777216 pixels in all and 256 MiB a file.\n"
+      "An animation is written as OUT names it: NAME.png an animated PNG, NAME.gif an animated GIF,\n"
+      "frames-%04d.png one PNG a frame; at most 10000 frames and 2147483648 pixels in all.\n\n"
+      "Example: stereogram make depth.png -o stereogram.png --method ray --cross-eyed\n"
+      "         stereogram make f*.png -o animation.gif --fps 24\n");
 
   CLI::App* reveal = app.add_subcommand(
       "reveal", "write the depth map hidden in the stereogram IN to OUT, as a grey PNG with alpha");
   RevealRequest r;
-  reveal->add_option("IN", r.in_path, "the stereogram (PNG, JPEG or binary PGM); - is standard input")->required();
+  reveal->add_option("IN", r.in_path, "the stereogram (PNG, JPEG, GIF or binary PGM; animated too); - is standard input")
+      ->required();
+  std::string reveal_fps_text;
+  reveal->add_option("--fps", reveal_fps_text, "an animation's frames a second (default: the stereogram's own)")
+      ->option_text("N");
   reveal->add_option("-o,--output", r.out_path, "where the depth map goes; - is standard output")
       ->option_text("OUT")
       ->required();
@@ -97,6 +110,7 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
 
   if (reveal->parsed()) {
     if (r.out_path.empty()) throw UsageError("--output: no file named");
+    if (reveal->count("--fps")) r.fps = parse_count("--fps", reveal_fps_text, 100);
     return r;
   }
 
@@ -113,8 +127,15 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   if (make->count("--size")) m.size = parse_size(size_text);
   if (make->count("--far")) m.far = parse_count("--far", far_text, max_side);
   if (make->count("--near")) m.near = parse_count("--near", near_text, max_side);
+  if (make->count("--fps")) m.fps = parse_count("--fps", fps_text, 100);
+  if (make->count("--loop")) {
+    const std::optional<int> loop = platform::parse_decimal<int>(loop_text);
+    if (!loop || *loop > 65535) throw UsageError("--loop: \"" + loop_text + "\" is not a whole number from 0 to 65535");
+    m.loop = *loop;
+  }
   if (make->count("--texture") && m.texture_path.empty()) throw UsageError("--texture: no file named");
-  if (m.depth_path == "-" && m.texture_path == "-") throw UsageError("only one picture can come from standard input");
+  const auto from_input = std::count(m.depth_paths.begin(), m.depth_paths.end(), "-") + (m.texture_path == "-");
+  if (from_input > 1) throw UsageError("only one picture can come from standard input");
   if (m.out_path.empty()) throw UsageError("--output: no file named");
   return m;
 }

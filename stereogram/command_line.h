@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "stereogram/make.h"
 
@@ -24,7 +25,7 @@ struct Size {
 };
 
 struct MakeRequest {
-  std::string depth_path;    // "-": standard input
+  std::vector<std::string> depth_paths;  // one or more, each "-" (standard input) or a file
   std::string texture_path;  // empty: random dots
   std::string out_path;      // "-": standard output
   Method method = Method::strip;
@@ -32,11 +33,14 @@ struct MakeRequest {
   bool cross_eyed = false, guides = false, invert = false;
   std::uint32_t seed = 0;
   std::optional<Size> size;  // resample the map to this size
+  int fps = 12, loop = 0;    // of an animation
 };
 
 struct RevealRequest {
   std::string in_path, out_path;
   bool cross_eyed = false;
+  std::optional<int> fps;  // of an animation: the stereogram's own by default
+  int loop = 0;
 };
 
 // --help or --version, answered on standard output: end with this exit code.

@@ -6,12 +6,17 @@
 #include <malloc.h>
 #endif
 #include <exception>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "platform/desktop/output_file.h"
+#include "stereogram/animation_input.h"
+#include "stereogram/animation_output.h"
 #include "stereogram/command_line.h"
+#include "stereogram/reveal.h"
 #include "stereogram/run_request.h"
 
 namespace {
@@ -20,8 +25,22 @@ namespace {
 // lie within deflate's window, so they still shrink well.
 constexpr int compression_level = 1;
 
+// A file's bytes; standard input's are kept, as an animation's files are
+// read twice (their frames counted first).
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  static std::optional<std::vector<std::uint8_t>> standard_input;
+  if (path != "-") return stereogram::read_file_bytes(path);
+  if (!standard_input) standard_input = stereogram::read_file_bytes(path);
+  return *standard_input;
+}
+
 std::shared_ptr<const stereogram::DecodedPicture> read_from_disk(const std::string& path) {
-  return std::make_shared<const stereogram::DecodedPicture>(stereogram::read_picture(path));
+  return std::make_shared<const stereogram::DecodedPicture>(
+      stereogram::decode_picture(read_bytes(path), stereogram::shown_name(path)));
+}
+
+stereogram::FramePixels pixels_of(const stereogram::Stereogram& picture) {
+  return {picture.width, picture.height, picture.indexed ? 1 : 3, picture.pixels};
 }
 
 // Writes the bytes to `path` by the rules of OutputFile: standard output,
@@ -36,13 +55,47 @@ void write_output(const std::string& path, const std::vector<std::uint8_t>& byte
 }
 
 void make(const stereogram::MakeRequest& request) {
-  write_output(request.out_path, stereogram::png_file(stereogram::run_make(request, read_from_disk), compression_level));
+  stereogram::Frames frames(request.depth_paths, read_bytes);
+  const stereogram::AnimationFormat format = stereogram::animation_format(request.out_path, frames.count());
+  if (frames.count() == 1 && format == stereogram::AnimationFormat::png) {
+    write_output(request.out_path,
+                 stereogram::png_file(stereogram::run_make(request, read_from_disk), compression_level));
+    return;
+  }
+  platform::remove_temporary_files_on_signals();
+  platform::fail_writes_to_closed_pipes();
+  stereogram::AnimationWriter out(request.out_path, frames.count(), request.fps, request.loop, compression_level);
+  stereogram::run_make_frames(request, frames, read_from_disk, format == stereogram::AnimationFormat::gif,
+                              [&](const stereogram::Stereogram& picture) { out.add(pixels_of(picture)); });
+  out.finish();
 }
 
 void reveal(const stereogram::RevealRequest& request) {
-  const stereogram::Revealed revealed = stereogram::run_reveal(request, read_from_disk);
-  write_output(request.out_path, stereogram::png_file(revealed.depth, compression_level));
-  if (!revealed.note.empty()) std::fprintf(stderr, "stereogram: %s\n", revealed.note.c_str());
+  stereogram::Frames frames({request.in_path}, read_bytes);
+  const stereogram::AnimationFormat format = stereogram::animation_format(request.out_path, frames.count());
+  if (frames.count() == 1 && format == stereogram::AnimationFormat::png) {
+    const stereogram::Revealed revealed = stereogram::run_reveal(request, read_from_disk);
+    write_output(request.out_path, stereogram::png_file(revealed.depth, compression_level));
+    if (!revealed.note.empty()) std::fprintf(stderr, "stereogram: %s\n", revealed.note.c_str());
+    return;
+  }
+  platform::remove_temporary_files_on_signals();
+  platform::fail_writes_to_closed_pipes();
+  std::optional<stereogram::AnimationWriter> out;
+  bool lossy = false;
+  while (std::optional<stereogram::DecodedPicture> frame = frames.next()) {
+    if (!out) {  // the animation's own pace unless asked otherwise
+      const int fps = request.fps.value_or(frames.delay_ms() && *frames.delay_ms() > 0
+                                               ? std::clamp((1000 + *frames.delay_ms() / 2) / *frames.delay_ms(), 1, 100)
+                                               : 12);
+      out.emplace(request.out_path, frames.count(), fps, request.loop, compression_level);
+    }
+    lossy = lossy || frame->lossy;
+    const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(stereogram::rgb_of(*frame), request.cross_eyed);
+    out->add({depth.width, depth.height, 2, depth.grey_alpha});
+  }
+  out->finish();
+  if (lossy) std::fprintf(stderr, "stereogram: %s\n", stereogram::lossy_note(request.in_path).c_str());
 }
 
 }  // namespace

@@ -17,36 +17,17 @@ constexpr std::uint8_t black = 0;
 // Random dots take the colours 0..254 of the start palette, as korvelan's strip does.
 constexpr std::int64_t dot_colours = 255;
 
-// The pattern a pixel starts with: random dots (one palette index a pixel),
-// or the texture tiled from the top left corner (three bytes a pixel).
-struct Pattern {
-  bool indexed;
-  int width, height;                // of one tile
-  std::vector<std::uint8_t> tile;   // indexed: unused
-};
-
-Pattern texture_pattern(const RgbPicture& texture, int far) {
-  const int height = std::max(1, static_cast<int>(std::llrint(static_cast<double>(far) * texture.height / texture.width)));
-  const RgbPicture scaled = resized(texture, far, std::min(height, max_side));
-  return {false, scaled.width, scaled.height, scaled.rgb};
-}
-
-// Fills columns 0..columns - 1 of every row with the pattern: random draws row
-// by row, or the tile.
 void fill_pattern(Stereogram& picture, const Pattern& pattern, int columns) {
-  if (pattern.indexed) {
-    std::vector<std::int64_t> colours(static_cast<std::size_t>(columns));
-    for (int y = 0; y < picture.height; ++y) {
-      platform::fill_random64(dot_colours, colours);
-      std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
-      for (int x = 0; x < columns; ++x) row[x] = static_cast<std::uint8_t>(colours[x]);
-    }
-    return;
-  }
+  const int bytes = pattern.indexed ? 1 : 3;
   for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* tile_row = &pattern.tile[static_cast<std::size_t>(y % pattern.height) * pattern.width * 3];
-    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width * 3];
-    for (int x = 0; x < columns; ++x) std::copy_n(tile_row + (x % pattern.width) * 3, 3, row + 3 * x);
+    const int from_row = pattern.indexed ? y : y % pattern.height;
+    const std::uint8_t* from = &pattern.pixels[static_cast<std::size_t>(from_row) * pattern.width * bytes];
+    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width * bytes];
+    if (pattern.indexed) {
+      std::copy_n(from, columns, row);
+    } else {
+      for (int x = 0; x < columns; ++x) std::copy_n(from + (x % pattern.width) * 3, 3, row + 3 * x);
+    }
   }
 }
 
@@ -110,6 +91,28 @@ Stereogram with_guides(const Stereogram& picture, int far) {
 
 }  // namespace
 
+Pattern make_pattern(const MakeOptions& options, int width, int height) {
+  if (options.texture) {
+    const RgbPicture& texture = *options.texture;
+    const int tile_height =
+        std::max(1, static_cast<int>(std::llrint(static_cast<double>(options.far) * texture.height / texture.width)));
+    const RgbPicture scaled = resized(texture, options.far, std::min(tile_height, max_side));
+    return {false, scaled.width, scaled.height, scaled.rgb};
+  }
+  // Random draws row by row, as many a row as the method starts from.
+  const int columns = options.method == Method::strip ? std::min(options.far, width) : width;
+  Pattern pattern{true, columns, height, std::vector<std::uint8_t>(static_cast<std::size_t>(columns) * height)};
+  platform::fix_random_seed(options.seed);
+  platform::seed_random();
+  std::vector<std::int64_t> colours(static_cast<std::size_t>(columns));
+  for (int y = 0; y < height; ++y) {
+    platform::fill_random64(dot_colours, colours);
+    std::uint8_t* row = &pattern.pixels[static_cast<std::size_t>(y) * columns];
+    for (int x = 0; x < columns; ++x) row[x] = static_cast<std::uint8_t>(colours[x]);
+  }
+  return pattern;
+}
+
 int default_far(int width) { return std::max(3, static_cast<int>(std::llrint(width / 8.0))); }
 int default_near(int far) { return std::max(1, static_cast<int>(std::llrint(far * 2.0 / 3.0))); }
 int guide_band_height(int far) { return std::max(16, far / 4); }
@@ -135,13 +138,12 @@ Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options) {
     throw std::invalid_argument("the texture is " + std::to_string(options.texture->width) + " x " +
                                 std::to_string(options.texture->height) + " pixels; at least 2 x 2 are needed");
 
-  const Pattern pattern = options.texture ? texture_pattern(*options.texture, options.far) : Pattern{true, 0, 0, {}};
+  return make_stereogram(map, options, make_pattern(options, map.width, map.height));
+}
+
+Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options, const Pattern& pattern) {
   Stereogram picture{map.width, map.height, pattern.indexed, {}};
   picture.pixels.resize(static_cast<std::size_t>(map.width) * map.height * (pattern.indexed ? 1 : 3));
-  if (pattern.indexed) {
-    platform::fix_random_seed(options.seed);
-    platform::seed_random();
-  }
   if (options.method == Method::strip) {
     fill_pattern(picture, pattern, options.far);
     strip_method(map, options, picture);

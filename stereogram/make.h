@@ -56,6 +56,21 @@ struct Stereogram {
 // wider than `far`, near not within 1..far - 1, a texture under 2 x 2).
 Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options);
 
+// The pattern every pixel starts from, the same for every map of one size
+// and options: random dots drawn row by row from the seed (palette indices,
+// as many a row as the method starts from), or the texture scaled to `far`
+// pixels wide (RGB, one tile, repeated across and down).
+struct Pattern {
+  bool indexed = true;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+Pattern make_pattern(const MakeOptions& options, int width, int height);
+// make_stereogram with the pattern already made (for the maps of one
+// animation, made once for all its frames and, touching nothing shared, in
+// any order or at once). The options are taken as checked.
+Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options, const Pattern& pattern);
+
 // The band that --guides adds above the picture: its height for a far distance.
 int guide_band_height(int far);
 

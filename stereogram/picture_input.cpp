@@ -247,6 +247,20 @@ DecodedPicture decode_jpeg(std::span<const std::uint8_t> bytes, const std::strin
   return picture;
 }
 
+// A GIF's first frame, its size checked from the header first.
+DecodedPicture decode_gif(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.size() < 13) refuse(name, "truncated GIF");
+  check_size(name, bytes[6] | (bytes[7] << 8), bytes[8] | (bytes[9] << 8));
+  GifFrames frames(bytes);
+  bool failed = false;
+  const std::uint8_t* rgba = frames.next(failed);
+  if (!rgba) refuse(name, std::string("corrupt GIF (") + stbi_failure_reason() + ")");
+  DecodedPicture picture{frames.width(), frames.height(), 4,
+                         std::vector<std::uint16_t>(static_cast<std::size_t>(frames.width()) * frames.height() * 4)};
+  for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<std::uint16_t>(rgba[i] * 257);
+  return picture;
+}
+
 }  // namespace
 
 std::string shown_name(const std::string& path) { return path == "-" ? "standard input" : path; }
@@ -290,8 +304,9 @@ DecodedPicture decode_picture(std::span<const std::uint8_t> bytes, const std::st
   if (bytes.empty()) refuse(name, "empty file");
   if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return decode_png(bytes, name);
   if (starts_with(bytes, "\xff\xd8\xff")) return decode_jpeg(bytes, name);
+  if (starts_with(bytes, "GIF8")) return decode_gif(bytes, name);
   if (starts_with(bytes, "P5")) return decode_pgm(bytes, name);
-  refuse(name, "not a PNG, JPEG or binary PGM picture");
+  refuse(name, "not a PNG, JPEG, GIF or binary PGM picture");
 }
 
 DecodedPicture read_picture(const std::string& path) {

@@ -1,19 +1,31 @@
 #include "stereogram/run_request.h"
 
+#include <future>
+
 #include "platform/desktop/picture_formats.h"
+#include "stereogram/animation_output.h"
 #include "stereogram/reveal.h"
 
 namespace stereogram {
 
-Stereogram run_make(const MakeRequest& request, const PictureReader& read) {
-  DepthMap map = depth_map_of(*read(request.depth_path), request.invert);
+namespace {
+
+// The depth map of a decoded picture, as the request reads and sizes it.
+DepthMap depth_map(const DecodedPicture& picture, const MakeRequest& request) {
+  DepthMap map = depth_map_of(picture, request.invert);
   if (request.size) map = resized(map, request.size->width, request.size->height);
+  return map;
+}
+
+// The options for maps `width` pixels wide, checked; `texture` holds the
+// texture read, which the options point to.
+MakeOptions make_options(const MakeRequest& request, const std::string& depth_name, int width,
+                         const PictureReader& read, RgbPicture& texture) {
   MakeOptions options;
   options.method = request.method;
   options.cross_eyed = request.cross_eyed;
   options.guides = request.guides;
   options.seed = request.seed;
-  RgbPicture texture;
   if (!request.texture_path.empty()) {
     texture = rgb_of(*read(request.texture_path));
     if (texture.width < 2 || texture.height < 2)
@@ -21,25 +33,64 @@ Stereogram run_make(const MakeRequest& request, const PictureReader& read) {
                        " x " + std::to_string(texture.height) + " pixels; at least 2 x 2 are needed");
     options.texture = &texture;
   }
-  options.far = request.far.value_or(default_far(map.width));
+  options.far = request.far.value_or(default_far(width));
   options.near = request.near.value_or(default_near(options.far));
-  if (map.width <= options.far)
-    throw UsageError(shown_name(request.depth_path) + ": the depth map is " + std::to_string(map.width) +
+  if (width <= options.far)
+    throw UsageError(depth_name + ": the depth map is " + std::to_string(width) +
                      " pixels wide, not wider than the pattern (--far " + std::to_string(options.far) + ")");
   if (options.near >= options.far)
     throw UsageError("--near " + std::to_string(options.near) + " must be from 1 to --far " +
                      std::to_string(options.far) + " less one");
-  return make_stereogram(map, options);
+  return options;
+}
+
+}  // namespace
+
+Stereogram run_make(const MakeRequest& request, const PictureReader& read) {
+  const DepthMap map = depth_map(*read(request.depth_paths.front()), request);
+  RgbPicture texture;
+  return make_stereogram(map, make_options(request, shown_name(request.depth_paths.front()), map.width, read, texture));
+}
+
+void run_make_frames(const MakeRequest& request, Frames& frames, const PictureReader& read, bool gif_colours,
+                     const std::function<void(const Stereogram&)>& take) {
+  std::optional<DecodedPicture> first = frames.next();
+  const DepthMap first_map = depth_map(*first, request);
+  first.reset();
+  RgbPicture texture;
+  const MakeOptions options = make_options(request, frames.name(), first_map.width, read, texture);
+  // One pattern for every frame: the same dots, or the same tile.
+  Pattern pattern = make_pattern(options, first_map.width, first_map.height);
+  if (gif_colours && !pattern.indexed)
+    for (std::size_t i = 0; i < pattern.pixels.size(); ++i)
+      pattern.pixels[i] = gif_colour_level(pattern.pixels[i], i % 3 == 1 ? 7 : 6);
+  auto make = [&](DepthMap map) { return make_stereogram(map, options, pattern); };
+#ifdef __EMSCRIPTEN__
+  constexpr auto policy = std::launch::deferred;  // one thread
+#else
+  constexpr auto policy = std::launch::async;  // the next frame made while this one is written
+#endif
+  std::future<Stereogram> made = std::async(policy, make, first_map);
+  for (;;) {
+    Stereogram picture = made.get();
+    std::optional<DecodedPicture> next = frames.next();
+    if (next) made = std::async(policy, make, depth_map(*next, request));
+    take(picture);
+    if (!next) return;
+  }
 }
 
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
   Revealed revealed{reveal_depth(rgb_of(*picture), request.cross_eyed), {}};
-  if (picture->lossy)
-    revealed.note = shown_name(request.in_path) +
-                    " is a JPEG: its lossy compression keeps no exact repeats, so little of the relief can be "
-                    "found; reveal a PNG of the stereogram where there is one";
+  if (picture->lossy) revealed.note = lossy_note(request.in_path);
   return revealed;
+}
+
+std::string lossy_note(const std::string& path) {
+  return shown_name(path) +
+         " is a JPEG: its lossy compression keeps no exact repeats, so little of the relief can be found; reveal a "
+         "PNG of the stereogram where there is one";
 }
 
 std::vector<std::uint8_t> png_file(const Stereogram& picture, int level) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "stereogram/animation_input.h"
 #include "stereogram/command_line.h"
 #include "stereogram/make.h"
 #include "stereogram/picture_input.h"
@@ -21,15 +22,25 @@ namespace stereogram {
 // Reads the picture at a path the request names; throws PictureError.
 using PictureReader = std::function<std::shared_ptr<const DecodedPicture>(const std::string& path)>;
 
-// Throws UsageError for options the map cannot take (a map not wider than the
+// The first depth map made into a stereogram. Throws UsageError for options
+// the map cannot take (a map not wider than the
 // pattern, a texture under 2 x 2, near not below far), naming the file.
 Stereogram run_make(const MakeRequest& request, const PictureReader& read);
+
+// Makes a stereogram of each of `frames` in turn, all with one pattern, and
+// gives each to `take` in order. The options are checked against the first
+// frame. With `gif_colours` a texture's colours are first brought to the 252
+// of an animated GIF, so that the stereogram holds no others.
+void run_make_frames(const MakeRequest& request, Frames& frames, const PictureReader& read, bool gif_colours,
+                     const std::function<void(const Stereogram&)>& take);
 
 struct Revealed {
   GreyAlphaPicture depth;
   std::string note;  // a line to show beside the result, or empty
 };
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read);
+// The line said when the stereogram at `path` is a JPEG.
+std::string lossy_note(const std::string& path);
 
 // The file that the tool writes: an indexed PNG with the start palette for
 // random dots, RGB for a texture; grey with alpha for a revealed depth map.

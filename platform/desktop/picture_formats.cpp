@@ -77,6 +77,10 @@ std::vector<std::uint8_t> encode_png_of(int width, int height, std::uint8_t colo
 
 }  // namespace
 
+void append_png_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data) {
+  put_chunk(out, type, data);
+}
+
 std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> pixels, int level) {
   std::array<std::uint8_t, 3 * 256> colours{};
   for (std::size_t i = 0; i < 256; ++i) {

@@ -148,7 +148,8 @@ TEST(PictureInput, HostileFilesAreRefusedWithTheirCause) {
   };
   const bad_case cases[] = {
       {"empty", {}, "empty file"},
-      {"not a picture", of("GIF89a...."), "not a PNG, JPEG or binary PGM"},
+      {"not a picture", of("BM6......."), "not a PNG, JPEG, GIF or binary PGM"},
+      {"truncated GIF", of("GIF89a...."), "truncated GIF"},
       {"truncated PNG", truncated, "truncated PNG"},
       {"corrupt PNG data", corrupt, "corrupt PNG"},
       {"PNG header of 100000 x 100000", header_only_png(100000, 100000), "100000 x 100000 pixels"},
