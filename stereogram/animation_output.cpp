@@ -40,26 +40,25 @@ struct Rectangle {
 };
 std::optional<Rectangle> changed(const FramePixels& a, std::span<const std::uint8_t> before) {
   const std::size_t row = static_cast<std::size_t>(a.width) * a.bytes_per_pixel;
-  int top = -1, bottom = -1, left = a.width, right = -1;
+  int top = -1, bottom = -1;
+  std::size_t left = row, right = 0;  // in bytes: the first and one past the last that differ
   for (int y = 0; y < a.height; ++y) {
     const std::uint8_t* p = &a.pixels[y * row];
     const std::uint8_t* q = &before[y * row];
     if (std::equal(p, p + row, q)) continue;
     if (top < 0) top = y;
     bottom = y;
-    int x = 0;
-    while (x < a.width && std::equal(p + x * a.bytes_per_pixel, p + (x + 1) * a.bytes_per_pixel,
-                                     q + x * a.bytes_per_pixel))
-      ++x;
-    left = std::min(left, x);
-    int r = a.width - 1;
-    while (r > right && std::equal(p + r * a.bytes_per_pixel, p + (r + 1) * a.bytes_per_pixel,
-                                   q + r * a.bytes_per_pixel))
-      --r;
-    right = std::max(right, r);
+    std::size_t first = 0;
+    while (p[first] == q[first]) ++first;
+    std::size_t last = row;
+    while (p[last - 1] == q[last - 1]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
   }
   if (top < 0) return std::nullopt;
-  return Rectangle{left, top, right - left + 1, bottom - top + 1};
+  const int x0 = static_cast<int>(left / a.bytes_per_pixel);
+  const int x1 = static_cast<int>((right + a.bytes_per_pixel - 1) / a.bytes_per_pixel);
+  return Rectangle{x0, top, x1 - x0, bottom - top + 1};
 }
 
 void put_u16be(std::vector<std::uint8_t>& out, unsigned v) {
@@ -177,14 +176,29 @@ struct AnimationWriter::State {
   std::uint32_t sequence = 0;
   std::vector<std::uint8_t> previous;
   std::vector<std::unique_ptr<platform::OutputFile>> files;
+  Sink sink;                         // instead of a file
   std::vector<std::uint8_t> buffer;  // chunks waiting to be written
 
   platform::OutputFile& file() { return *files.back(); }
   void flush() {
-    file().write(buffer);
+    if (sink) sink(buffer);
+    else file().write(buffer);
     buffer.clear();
   }
 };
+
+AnimationWriter::AnimationWriter(const std::string& path, int frames, int fps, int loop, int level, Sink sink)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.path = path;
+  s.format = animation_format(path, frames);
+  if (s.format == AnimationFormat::numbered) throw UsageError(path + ": numbered files need a folder");
+  s.frames = frames;
+  s.fps = fps;
+  s.loop = loop;
+  s.level = level;
+  s.sink = std::move(sink);
+}
 
 AnimationWriter::AnimationWriter(const std::string& path, int frames, int fps, int loop, int level)
     : state_(std::make_unique<State>()) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,6 +47,10 @@ class AnimationWriter {
   // `fps` frames a second, shown `loop` times (0: forever); `level` is
   // zlib's compression level for PNGs.
   AnimationWriter(const std::string& path, int frames, int fps, int loop, int level);
+  // The same, of the format `path` names (not numbered), its bytes given to
+  // `sink` as they are made rather than to a file.
+  using Sink = std::function<void(std::span<const std::uint8_t>)>;
+  AnimationWriter(const std::string& path, int frames, int fps, int loop, int level, Sink sink);
   ~AnimationWriter();
   void add(const FramePixels& frame);
   // Writes the end and commits every file.

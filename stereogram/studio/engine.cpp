@@ -7,7 +7,10 @@
 // the page asks, after it has shown it.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,9 +18,18 @@
 #include <variant>
 #include <vector>
 
+
 #include "platform/palette.h"
+#include "stereogram/animation_input.h"
+#include "stereogram/animation_output.h"
 #include "stereogram/command_line.h"
+#include "stereogram/reveal.h"
 #include "stereogram/run_request.h"
+
+// Each frame of an animation as it is made, for the page to play.
+EM_JS(void, studio_frame_made, (const std::uint8_t* rgba, int width, int height, int index, int count, int fps), {
+  self.studioFrameMade(HEAPU8.slice(rgba, rgba + width * height * 4), width, height, index, count, fps);
+});
 
 namespace {
 
@@ -34,6 +46,7 @@ std::variant<std::monostate, stereogram::Stereogram, stereogram::GreyAlphaPictur
 std::vector<std::uint8_t> rgba;
 std::vector<std::uint8_t> png;
 std::string message;  // the error, or a note beside the result
+bool animated = false;  // the result is an animation, whose file is made already
 struct {
   int width = 0, height = 0;
 } inspected;  // the size of the file last inspected
@@ -45,6 +58,12 @@ std::shared_ptr<const stereogram::DecodedPicture> read_file(const std::string& p
     found->second.decoded = std::make_shared<const stereogram::DecodedPicture>(
         stereogram::decode_picture(found->second.bytes, stereogram::shown_name(path)));
   return found->second.decoded;
+}
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  const auto found = files.find(path);
+  if (found == files.end()) throw stereogram::PictureError(stereogram::shown_name(path) + ": No such file");
+  return found->second.bytes;
 }
 
 void show(const stereogram::Stereogram& picture) {
@@ -72,6 +91,14 @@ void show(const stereogram::GreyAlphaPicture& depth) {
     std::memset(&rgba[4 * i], depth.grey_alpha[2 * i], 3);
     rgba[4 * i + 3] = depth.grey_alpha[2 * i + 1];
   }
+}
+
+// An animation's file as the tool writes it, gathered in `png`.
+void gather(std::span<const std::uint8_t> bytes) { png.insert(png.end(), bytes.begin(), bytes.end()); }
+
+void finish_animation(stereogram::AnimationWriter& writer) {
+  writer.finish();
+  animated = true;
 }
 
 std::vector<std::string> words_of(const char* line) {
@@ -131,12 +158,47 @@ EMSCRIPTEN_KEEPALIVE int studio_run(const char* line) {
   try {
     const stereogram::Request request =
         stereogram::parse_command_line(static_cast<int>(argv.size()), argv.data(), 0);
+    animated = false;
     if (const auto* m = std::get_if<stereogram::MakeRequest>(&request)) {
-      show(std::get<stereogram::Stereogram>(result = stereogram::run_make(*m, read_file)));
+      stereogram::Frames frames(m->depth_paths, read_bytes);
+      if (frames.count() == 1) {
+        show(std::get<stereogram::Stereogram>(result = stereogram::run_make(*m, read_file)));
+        return 0;
+      }
+      // An animation: each frame shown as it is made, and the animated PNG
+      // written as the tool writes it.
+      stereogram::AnimationWriter writer("animation.png", frames.count(), m->fps, m->loop, 1, gather);
+      int index = 0;
+      stereogram::run_make_frames(*m, frames, read_file, false, [&](const stereogram::Stereogram& picture) {
+        writer.add({picture.width, picture.height, picture.indexed ? 1 : 3, picture.pixels});
+        show(picture);
+        studio_frame_made(rgba.data(), picture.width, picture.height, index++, frames.count(), m->fps);
+        result = picture;
+      });
+      finish_animation(writer);
     } else if (const auto* r = std::get_if<stereogram::RevealRequest>(&request)) {
-      stereogram::Revealed revealed = stereogram::run_reveal(*r, read_file);
-      message = revealed.note;
-      show(std::get<stereogram::GreyAlphaPicture>(result = std::move(revealed.depth)));
+      stereogram::Frames frames({r->in_path}, read_bytes);
+      if (frames.count() == 1) {
+        stereogram::Revealed revealed = stereogram::run_reveal(*r, read_file);
+        message = revealed.note;
+        show(std::get<stereogram::GreyAlphaPicture>(result = std::move(revealed.depth)));
+        return 0;
+      }
+      std::optional<stereogram::AnimationWriter> writer;
+      int index = 0;
+      while (std::optional<stereogram::DecodedPicture> frame = frames.next()) {
+        const int fps = r->fps.value_or(frames.delay_ms() && *frames.delay_ms() > 0
+                                            ? std::clamp((1000 + *frames.delay_ms() / 2) / *frames.delay_ms(), 1, 100)
+                                            : 12);
+        if (!writer) writer.emplace("animation.png", frames.count(), fps, r->loop, 1, gather);
+        if (frame->lossy) message = stereogram::lossy_note(r->in_path);
+        stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(stereogram::rgb_of(*frame), r->cross_eyed);
+        writer->add({depth.width, depth.height, 2, depth.grey_alpha});
+        show(depth);
+        studio_frame_made(rgba.data(), depth.width, depth.height, index++, frames.count(), fps);
+        result = std::move(depth);
+      }
+      finish_animation(*writer);
     } else {
       throw stereogram::UsageError("make or reveal is needed");
     }
@@ -165,6 +227,7 @@ EMSCRIPTEN_KEEPALIVE const char* studio_message() { return message.c_str(); }
 EMSCRIPTEN_KEEPALIVE int studio_encode_png() {
   // The tool's own level, as on the command line.
   constexpr int level = 1;
+  if (animated) return static_cast<int>(png.size());
   if (const auto* s = std::get_if<stereogram::Stereogram>(&result)) png = stereogram::png_file(*s, level);
   else if (const auto* d = std::get_if<stereogram::GreyAlphaPicture>(&result)) png = stereogram::png_file(*d, level);
   else png.clear();

@@ -9,7 +9,9 @@
 //   {type: "run", id, words}           run the tool's command line
 // Files are taken in order; of the runs waiting, only the newest is made (a
 // slider sends many). Answers: {type: "ready"}, then for each run made
-// {type: "picture", id, width, height, rgba, note}, followed by
+// {type: "picture", id, width, height, rgba, note} (for an animation, after
+// {type: "frame", id, index, count, fps, width, height, rgba} for each
+// frame), followed by
 // {type: "png", id, bytes} unless a newer run is waiting, or
 // {type: "error", id, message}.
 "use strict";
@@ -60,7 +62,14 @@ function keep(file) {
   Module._free(name);
 }
 
+// Each frame of an animation, posted as it is made.
+let making = 0;
+self.studioFrameMade = (rgba, width, height, index, count, fps) => {
+  postMessage({ type: "frame", id: making, rgba, width, height, index, count, fps }, [rgba.buffer]);
+};
+
 function make(request) {
+  making = request.id;
   const line = cString(request.words.join("\n"));
   const status = Module._studio_run(line);
   Module._free(line);

@@ -21,6 +21,7 @@
     texture: null,
     stereogram: null,
     own: null,         // the depth map's own size, {width, height}
+    frames: null,      // the names of an animation's maps, in order
     far: params.get("far"),
     near: params.get("near"),
   };
@@ -101,7 +102,7 @@
       if ($("reveal-cross-eyed").checked) w.push("--cross-eyed");
       return w;
     }
-    const w = ["make", state.depth, "-o", "stereogram.png"];
+    const w = ["make", ...(state.frames || [state.depth]), "-o", "stereogram.png"];
     if ($("method").value !== "strip") w.push("--method", $("method").value);
     if (state.far !== null) w.push("--far", state.far);
     if (state.near !== null) w.push("--near", state.near);
@@ -125,6 +126,7 @@
 
   function go() {
     if (!state.mode) return;
+    stopAnimation();
     howToSee();
     const w = words();
     $("command").textContent = "Command line: stereogram " + w.map((x) => (/^[\w.\/=-]+$/.test(x) ? x : JSON.stringify(x))).join(" ");
@@ -138,6 +140,59 @@
     status.textContent = state.mode === "make" ? "Making…" : "Revealing…";
     worker.postMessage({ type: "run", id: asked, words: w });
   }
+
+  // An animation: its frames kept as they come, then played at its pace;
+  // Pause stops and goes on, Step shows the next frame.
+  const animation = { id: 0, count: 0, fps: 12, frames: [], at: 0, timer: null };
+  function startAnimation(count, fps) {
+    stopAnimation();
+    Object.assign(animation, { id: asked, count, fps, frames: [], at: 0 });
+    $("player").hidden = false;
+    $("pause").textContent = "Pause";
+  }
+  function stopAnimation() {
+    if (animation.timer) clearInterval(animation.timer);
+    animation.timer = null;
+    animation.count = 0;
+    $("player").hidden = true;
+  }
+  function showFrame(index) {
+    const frame = animation.frames[index];
+    if (!frame) return;
+    animation.at = index;
+    const ratio = window.devicePixelRatio || 1;
+    if (result.width !== frame.width || result.height !== frame.height) {
+      result.width = frame.width;
+      result.height = frame.height;
+    }
+    result.style.width = frame.width / ratio + "px";
+    result.style.height = frame.height / ratio + "px";
+    result.getContext("2d").putImageData(frame, 0, 0);
+    result.dataset.frame = String(index);
+    $("frame-shown").textContent = `frame ${index + 1} of ${animation.count}`;
+  }
+  function play() {
+    if (animation.timer || animation.count < 2) return;
+    animation.timer = setInterval(() => showFrame((animation.at + 1) % animation.count), 1000 / animation.fps);
+    $("pause").textContent = "Pause";
+  }
+  $("pause").addEventListener("click", () => {
+    if (animation.timer) {
+      clearInterval(animation.timer);
+      animation.timer = null;
+      $("pause").textContent = "Play";
+    } else {
+      play();
+    }
+  });
+  $("step").addEventListener("click", () => {
+    if (animation.timer) {
+      clearInterval(animation.timer);
+      animation.timer = null;
+      $("pause").textContent = "Play";
+    }
+    showFrame((animation.at + 1) % Math.max(1, animation.count));
+  });
 
   function finish(error) {
     result.dataset.error = error;
@@ -164,12 +219,27 @@
     }
     if (m.id !== asked) return;  // a newer run was asked for
     if (m.type === "error") {
+      stopAnimation();
       status.textContent = "⚠ " + m.message;
       status.classList.add("error");
       finish(m.message);
       return;
     }
+    if (m.type === "frame") {
+      if (m.index === 0) startAnimation(m.count, m.fps);
+      animation.frames[m.index] = new ImageData(new Uint8ClampedArray(m.rgba.buffer), m.width, m.height);
+      if (!animation.timer) showFrame(m.index);
+      return;
+    }
     if (m.type === "picture") {
+      if (animation.count > 1 && animation.id === m.id) {
+        shown = m.id;
+        status.classList.remove("error");
+        status.textContent = (m.note ? "⚠ " + m.note + " · " : "") + `${animation.count} frames of ${m.width} × ${m.height} pixels`;
+        play();
+        return;
+      }
+      stopAnimation();
       const ratio = window.devicePixelRatio || 1;
       result.width = m.width;
       result.height = m.height;
@@ -211,12 +281,32 @@
     return name;
   }
 
+  async function useFrames(chosen) {
+    for (const role of [...names.keys()].filter((r) => r.startsWith("frame "))) {
+      worker.postMessage({ type: "forget", name: names.get(role) });
+      names.delete(role);
+    }
+    const frameNames = [];
+    for (const [i, file] of chosen.entries()) {
+      const bytes = await file.arrayBuffer();
+      const name = nameFor("frame " + i, file.name);
+      worker.postMessage({ type: "file", name, bytes, inspect: i === 0 }, [bytes]);
+      frameNames.push(name);
+    }
+    state.depth = frameNames[0];
+    state.frames = frameNames;
+    state.own = null;
+    state.mode = "make";
+    go();
+  }
+
   async function useFile(role, file, fileName) {
     const bytes = file instanceof ArrayBuffer ? file : await file.arrayBuffer();
     const name = nameFor(role, fileName ?? file.name);
     worker.postMessage({ type: "file", name, bytes, inspect: role === "depth" }, [bytes]);
     if (role === "depth") {
       state.depth = name;
+      state.frames = null;
       state.own = null;
       state.mode = "make";
     } else if (role === "texture") {
@@ -232,7 +322,12 @@
     go();
   }
 
-  $("depth-map").addEventListener("change", (e) => e.target.files[0] && useFile("depth", e.target.files[0]));
+  // Several maps at once are an animation's frames, in the order of their names.
+  $("depth-map").addEventListener("change", (e) => {
+    const chosen = [...e.target.files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
+    if (chosen.length > 1) useFrames(chosen);
+    else if (chosen.length === 1) useFile("depth", chosen[0]);
+  });
   $("texture").addEventListener("change", (e) => e.target.files[0] && useFile("texture", e.target.files[0]));
   $("stereogram").addEventListener("change", (e) => e.target.files[0] && useFile("stereogram", e.target.files[0]));
 

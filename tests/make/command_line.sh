@@ -71,9 +71,37 @@ make map.pgm -o x.png --size 20000x20000|--size
 make map.pgm -o x.png --seed -1|--seed
 make map.pgm -o no/such/folder/x.png|no/such/folder/x.png
 make - -o x.png --texture -|standard input
+make map.pgm narrow.pgm -o x.png|narrow.pgm: a frame of 40 x 10 pixels, not 200 x 60
+make map.pgm map.pgm -o x.jpg|x.jpg: cannot hold an animation
+make map.pgm -o x.jpg|x.jpg: the tool writes PNG
+make map.pgm map.pgm -o x.png --fps 0|--fps
+make map.pgm map.pgm -o x.png --loop -1|--loop
+make map.pgm -o x.png --texture|--texture
 make map.pgm|--output
 reveal missing.png -o x.png|missing.png: No such file
 reveal corrupt.png -o x.png|corrupt.png: truncated PNG
 frobnicate|subcommand
 CASES
+# Animations: frame count and timing read back by Debian's tools (ImageMagick
+# for GIF, apngdis for animated PNG, where installed), numbered files, reveal.
+pgm 200 60 200 >near.pgm
+run make map.pgm near.pgm map.pgm -o anim.gif --fps 5 --seed 4 || fail "make an animated GIF"
+if command -v identify >/dev/null; then
+  [ "$(identify -format '%T ' anim.gif)" = "20 20 20 " ] || fail "anim.gif: frames and delays $(identify -format '%T ' anim.gif)"
+fi
+run make map.pgm near.pgm map.pgm -o anim.png --fps 5 --loop 2 --seed 4 || fail "make an animated PNG"
+# The animation control chunk: 3 frames, played twice.
+has_bytes() { od -An -tx1 -v "$1" | tr -d ' \n' | grep -q "$2"; }
+has_bytes anim.png 6163544c0000000300000002 || fail "anim.png: no acTL of 3 frames, 2 plays"
+if command -v apngdis >/dev/null; then
+  mkdir frames && cp anim.png frames/ && (cd frames && apngdis anim.png >/dev/null) || fail "apngdis cannot read anim.png"
+  [ "$(ls frames/apngframe*.png | wc -l)" = 3 ] || fail "apngdis found $(ls frames/apngframe*.png | wc -l) frames"
+  grep -q "delay=1/5" frames/apngframe1.txt || fail "apngdis: $(cat frames/apngframe1.txt)"
+  rm -r frames
+fi
+run make map.pgm near.pgm -o 'frame-%02d.png' --seed 4 || fail "make numbered frames"
+[ -f frame-01.png ] && [ -f frame-02.png ] && [ ! -e frame-03.png ] || fail "numbered frames: $(ls frame-*)"
+run reveal anim.png -o revealed.png || fail "reveal an animated PNG"
+has_bytes revealed.png 6163544c00000003 || fail "revealed.png: not 3 frames"
+rm anim.gif anim.png frame-0*.png revealed.png near.pgm
 echo "command_line.sh: all checks passed"

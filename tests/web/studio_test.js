@@ -11,6 +11,9 @@
 //             goes on with the next file
 //   busy      the page answers while a 4096 x 4096 stereogram is made
 //   text      a typed word and a built-in map are made into stereograms
+//   animation several maps chosen at once are made into an animation that
+//             plays (pause, step), and its animated PNG download has the
+//             tool's frames (split by Debian's apngdis)
 //   narrow    on a 400 px wide phone the pages do not overflow sideways: the
 //             picture scrolls in its frame, at one picture pixel a device pixel
 "use strict";
@@ -296,6 +299,62 @@ const checks = {
     expect(got.width === 960 && !samePixels(got, toolPng(["make", flat, "--seed", "8"])), "the word made no relief");
     console.log("text: a built-in map and a typed word made into stereograms");
   },
+};
+
+// The frames of an animated PNG, by Debian's apngdis, as RGBA.
+function apngFrames(file) {
+  const folder = fs.mkdtempSync(path.join(work, "frames-"));
+  fs.copyFileSync(file, path.join(folder, "a.png"));
+  execFileSync("apngdis", ["a.png"], { cwd: folder, stdio: "ignore" });
+  return fs.readdirSync(folder).filter((f) => /^apngframe\d+\.png$/.test(f)).sort()
+    .map((f) => decodePngRgba(fs.readFileSync(path.join(folder, f))));
+}
+
+checks.animation = async (browser, base) => {
+  const files = [];
+  for (let f = 0; f < 3; ++f) {
+    const samples = depthSamples(W, H, 1, false);
+    for (let y = 20; y < 60; ++y) for (let x = 40 + 30 * f; x < 80 + 30 * f; ++x) samples[y * W + x] = 255;
+    files.push(writeFixture(`frame-${f + 1}.png`, encodePng(W, H, 1, samples)));
+  }
+  await openStudio(browser, base, "seed=6");
+  const before = await doneCount(browser);
+  const { root } = await browser.send("DOM.getDocument", { depth: 0 });
+  const { nodeId } = await browser.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#depth-map" });
+  await browser.send("DOM.setFileInputFiles", { nodeId, files: [files[2], files[0], files[1]] });
+  expect((await nextResult(browser, before)) === "", "the animation is refused");
+  expect(!(await browser.evaluate("document.getElementById('player').hidden")), "no player for an animation");
+  // It plays: the frame shown changes; paused, it stays; Step shows the next.
+  const frameShown = () => browser.evaluate("Number(document.getElementById('result').dataset.frame)");
+  const first = await frameShown();
+  await browser.until(`Number(document.getElementById('result').dataset.frame) !== ${first}`, 5000);
+  await browser.evaluate("document.getElementById('pause').click()");
+  const paused = await frameShown();
+  await new Promise((r) => setTimeout(r, 400));
+  expect((await frameShown()) === paused, "the animation went on while paused");
+  await browser.evaluate("document.getElementById('step').click()");
+  expect((await frameShown()) === (paused + 1) % 3, "Step did not show the next frame");
+  // The download: the tool's animated PNG, frame for frame.
+  const got = path.join(work, "downloaded.png");
+  const base64 = await browser.evaluate(`(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer());
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  fs.writeFileSync(got, Buffer.from(base64, "base64"));
+  const want = path.join(work, "tool.png");
+  execToolTo(["make", ...files, "--seed", "6"], want);
+  const gotFrames = apngFrames(got), wantFrames = apngFrames(want);
+  expect(gotFrames.length === 3 && wantFrames.length === 3, `frames: ${gotFrames.length} downloaded, ${wantFrames.length} by the tool`);
+  for (let f = 0; f < Math.min(gotFrames.length, wantFrames.length); ++f)
+    expect(samePixels(gotFrames[f], wantFrames[f]), `frame ${f + 1}: not the tool's`);
+  // A built-in animated map.
+  const again = await doneCount(browser);
+  await browser.evaluate("document.querySelector('[data-map=\"bouncing-ball.png\"]').click()");
+  expect((await nextResult(browser, again)) === "", "the bouncing ball is refused");
+  expect(/24 frames/.test(await browser.evaluate("document.getElementById('studio-status').textContent")), "the ball is not 24 frames");
+  console.log("animation: three maps made into an animation that plays, pauses and steps; the download is the tool's");
 };
 
 checks.narrow = async (browser, base) => {
