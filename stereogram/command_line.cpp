@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/desktop/command_line.h"
 #include "stereogram/picture_input.h"
@@ -46,8 +47,10 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   std::string method_text = "strip", far_text, near_text, seed_text, size_text;
   make->add_option("DEPTH", m.depth_paths, "the depth map, or the frames' maps in turn; - is standard input")
       ->required();
-  make->add_option("-o,--output", m.out_path, "where the stereogram goes; - is standard output")
-      ->option_text("OUT")
+  make->add_option("-o,--output", m.out_path,
+                   "where the stereogram goes (.png or .gif, or NAME-%04d.png for numbered frames); - is standard "
+                   "output")
+      ->option_text("OUT REQUIRED")
       ->required();
   make->add_option("--method", method_text,
                    "strip (default): a strip of pattern at the left edge copied across; ray: both eyes' rays cast "
@@ -90,7 +93,7 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   reveal->add_option("--fps", reveal_fps_text, "an animation's frames a second (default: the stereogram's own)")
       ->option_text("N");
   reveal->add_option("-o,--output", r.out_path, "where the depth map goes; - is standard output")
-      ->option_text("OUT")
+      ->option_text("OUT REQUIRED")
       ->required();
   reveal->add_flag("--cross-eyed", r.cross_eyed, "the stereogram is for crossed eyes: longest distance nearest")
       ->disable_flag_override();
@@ -100,6 +103,10 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
       "A JPEG keeps no exact repeats: reveal the lossless picture where there is one.\n\n"
       "Example: stereogram reveal stereogram.png -o depth.png\n");
 
+  // A first word that is neither an option nor a subcommand is named, rather
+  // than answered with the parser's "a subcommand is required".
+  if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "make" && std::string_view(argv[1]) != "reveal")
+    throw UsageError(std::string("\"") + argv[1] + "\" is not a subcommand: make or reveal (see --help)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

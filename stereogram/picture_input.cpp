@@ -93,28 +93,27 @@ DecodedPicture decode_pgm(std::span<const std::uint8_t> bytes, const std::string
 std::optional<std::vector<std::uint8_t>> checked_png_chunks(std::span<const std::uint8_t> bytes,
                                                            const std::string& name) {
   constexpr std::size_t signature = 8;
-  struct Chunk {
-    std::size_t at, end;  // from its length to past its CRC
-    bool empty_data;
+  // Walks the chunks, giving each (its start, its end, whether it is an
+  // empty data chunk) to `each`; nothing is kept, however many there are.
+  auto walk = [&](auto each) {
+    for (std::size_t at = signature;;) {
+      if (bytes.size() - at < 12) refuse(name, "truncated PNG");
+      const std::uint64_t length =
+          (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+      if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
+      const std::size_t end = at + 12 + static_cast<std::size_t>(length);
+      each(at, end, length == 0 && starts_with(bytes.subspan(at + 4), "IDAT"));
+      if (starts_with(bytes.subspan(at + 4), "IEND")) return;
+      at = end;
+    }
   };
-  std::vector<Chunk> chunks;
   bool any_empty = false;
-  for (std::size_t at = signature; !chunks.empty() ? !starts_with(bytes.subspan(chunks.back().at + 4), "IEND") : true;) {
-    if (bytes.size() - at < 12) refuse(name, "truncated PNG");
-    const std::uint64_t length =
-        (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-    if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
-    const bool empty_data = length == 0 && starts_with(bytes.subspan(at + 4), "IDAT");
-    any_empty = any_empty || empty_data;
-    chunks.push_back({at, at + 12 + static_cast<std::size_t>(length), empty_data});
-    at = chunks.back().end;
-  }
+  walk([&](std::size_t, std::size_t, bool empty_data) { any_empty = any_empty || empty_data; });
   if (!any_empty) return std::nullopt;
   std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + signature);
-  for (const Chunk& chunk : chunks) {
-    if (!chunk.empty_data)
-      kept.insert(kept.end(), bytes.begin() + static_cast<long>(chunk.at), bytes.begin() + static_cast<long>(chunk.end));
-  }
+  walk([&](std::size_t at, std::size_t end, bool empty_data) {
+    if (!empty_data) kept.insert(kept.end(), bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end));
+  });
   return kept;
 }
 
@@ -128,12 +127,19 @@ DecodedPicture decode_with_stb(std::span<const std::uint8_t> bytes, const std::s
     refuse(name, std::string("corrupt ") + format + " (" + stbi_failure_reason() + ")");
   check_size(name, width, height);
   const bool wide = stbi_is_16_bit_from_memory(bytes.data(), length);
+  // stb's buffers hold the file's data and the picture it inflates to: its
+  // 16-bit samples, four a pixel at most, a filter byte a row and a pass.
+  // It grows them by doubling, so twice the larger, and no more.
+  const std::size_t raw = static_cast<std::size_t>(width) * height * 8 + static_cast<std::size_t>(height) * 8;
+  const StbGrowthLimit limit(2 * std::max(raw, bytes.size()) + (std::size_t{1} << 16));
   std::unique_ptr<void, void (*)(void*)> samples(
       wide ? static_cast<void*>(stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 0))
            : static_cast<void*>(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0)),
       stbi_image_free);
+  if (!samples && limit.reached())
+    refuse(name, std::string("corrupt ") + format + " (its data is larger than its header's " +
+                     std::to_string(width) + " x " + std::to_string(height) + " pixels)");
   if (!samples) refuse(name, std::string("corrupt ") + format + " (" + stbi_failure_reason() + ")");
-  check_size(name, width, height);
   if (channels < 1 || channels > 4) refuse(name, std::string("corrupt ") + format + " (" + std::to_string(channels) + " channels)");
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
   DecodedPicture picture{width, height, channels, {}};
@@ -282,6 +288,13 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
     if (!file) refuse(name, std::strerror(errno));
   }
   std::vector<std::uint8_t> bytes;
+  // A file's own size, where it has one, so that the buffer is not grown by
+  // doubling (which costs up to twice the file).
+  std::error_code size_error;
+  if (path != "-") {
+    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+    if (!size_error && size <= max_file_bytes) bytes.reserve(static_cast<std::size_t>(size));
+  }
   std::uint8_t chunk[1 << 16];
   bool failed = false;
   for (;;) {

@@ -10,6 +10,8 @@ namespace stereogram {
 
 namespace {
 
+std::string pixels(long long n) { return std::to_string(n) + (n == 1 ? " pixel" : " pixels"); }
+
 // The depth map of a decoded picture, as the request reads and sizes it.
 DepthMap depth_map(const DecodedPicture& picture, const MakeRequest& request) {
   DepthMap map = depth_map_of(picture, request.invert);
@@ -19,7 +21,7 @@ DepthMap depth_map(const DecodedPicture& picture, const MakeRequest& request) {
 
 // The options for maps `width` pixels wide, checked; `texture` holds the
 // texture read, which the options point to.
-MakeOptions make_options(const MakeRequest& request, const std::string& depth_name, int width,
+MakeOptions make_options(const MakeRequest& request, const std::string& depth_name, int width, int height,
                          const PictureReader& read, RgbPicture& texture) {
   MakeOptions options;
   options.method = request.method;
@@ -30,17 +32,34 @@ MakeOptions make_options(const MakeRequest& request, const std::string& depth_na
     texture = rgb_of(*read(request.texture_path));
     if (texture.width < 2 || texture.height < 2)
       throw UsageError(shown_name(request.texture_path) + ": the texture is " + std::to_string(texture.width) +
-                       " x " + std::to_string(texture.height) + " pixels; at least 2 x 2 are needed");
+                       " x " + pixels(texture.height) + "; at least 2 x 2 are needed");
     options.texture = &texture;
   }
   options.far = request.far.value_or(default_far(width));
   options.near = request.near.value_or(default_near(options.far));
-  if (width <= options.far)
-    throw UsageError(depth_name + ": the depth map is " + std::to_string(width) +
-                     " pixels wide, not wider than the pattern (--far " + std::to_string(options.far) + ")");
+  if (width <= options.far) {
+    // Blame what set the width, and name where the pattern's width came from.
+    const std::string pattern = request.far ? "--far " + std::to_string(options.far)
+                                            : "the default far distance, " + pixels(options.far);
+    if (request.size)
+      throw UsageError("--size " + std::to_string(width) + "x" + std::to_string(height) + ": the picture would be " +
+                       pixels(width) + " wide, not wider than the pattern (" + pattern + ")");
+    throw UsageError(depth_name + ": the depth map is " + pixels(width) + " wide, not wider than the pattern (" +
+                     pattern + ")");
+  }
+  if (!request.near && options.far < 2)
+    throw UsageError("--far " + std::to_string(options.far) + " leaves no room for a nearer distance: give 2 or more");
   if (options.near >= options.far)
     throw UsageError("--near " + std::to_string(options.near) + " must be from 1 to --far " +
                      std::to_string(options.far) + " less one");
+  // What the tool writes, it must read back.
+  if (request.guides) {
+    const long long with_band = static_cast<long long>(height) + guide_band_height(options.far);
+    if (with_band > max_side || with_band * width > max_pixels)
+      throw UsageError("--guides: with its band the picture would be " + std::to_string(width) + " x " +
+                       std::to_string(with_band) + " pixels, more than the tool reads (" + std::to_string(max_side) +
+                       " a side, " + std::to_string(max_pixels) + " in all)");
+  }
   return options;
 }
 
@@ -49,7 +68,8 @@ MakeOptions make_options(const MakeRequest& request, const std::string& depth_na
 Stereogram run_make(const MakeRequest& request, const PictureReader& read) {
   const DepthMap map = depth_map(*read(request.depth_paths.front()), request);
   RgbPicture texture;
-  return make_stereogram(map, make_options(request, shown_name(request.depth_paths.front()), map.width, read, texture));
+  return make_stereogram(
+      map, make_options(request, shown_name(request.depth_paths.front()), map.width, map.height, read, texture));
 }
 
 void run_make_frames(const MakeRequest& request, Frames& frames, const PictureReader& read, bool gif_colours,
@@ -58,7 +78,7 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
   const DepthMap first_map = depth_map(*first, request);
   first.reset();
   RgbPicture texture;
-  const MakeOptions options = make_options(request, frames.name(), first_map.width, read, texture);
+  const MakeOptions options = make_options(request, frames.name(), first_map.width, first_map.height, read, texture);
   // One pattern for every frame: the same dots, or the same tile.
   Pattern pattern = make_pattern(options, first_map.width, first_map.height);
   if (gif_colours && !pattern.indexed)

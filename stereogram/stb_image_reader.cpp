@@ -1,6 +1,30 @@
 // The one place stb's readers are compiled. Pictures larger than the tool
 // reads are refused from their header before this runs; the limit here is a
 // second guard.
+#include <cstddef>
+#include <cstdlib>
+
+namespace stereogram {
+namespace {
+// The most stb may grow a buffer to while a picture is decoded, and whether
+// it asked for more: a small PNG may declare a tiny picture and inflate to
+// gigabytes, which stb would go on reallocating for.
+thread_local std::size_t growth_limit = static_cast<std::size_t>(-1);
+thread_local bool growth_refused = false;
+}  // namespace
+}  // namespace stereogram
+
+static void* stb_realloc_within_limit(void* p, std::size_t size) {
+  if (size > stereogram::growth_limit) {
+    stereogram::growth_refused = true;
+    return nullptr;
+  }
+  return std::realloc(p, size);
+}
+
+#define STBI_MALLOC(size) std::malloc(size)
+#define STBI_REALLOC(p, size) stb_realloc_within_limit(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
@@ -10,6 +34,13 @@
 #include <vector>
 
 namespace stereogram {
+
+StbGrowthLimit::StbGrowthLimit(std::size_t bytes) {
+  growth_limit = bytes;
+  growth_refused = false;
+}
+StbGrowthLimit::~StbGrowthLimit() { growth_limit = static_cast<std::size_t>(-1); }
+bool StbGrowthLimit::reached() const { return growth_refused; }
 
 // stb's own animated-GIF loader keeps every frame in one buffer; this drives
 // the same frame decoder one frame at a time, keeping only the frame before

@@ -12,11 +12,23 @@
 #define STBI_NO_HDR
 #include <stb/stb_image.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 namespace stereogram {
+
+// While one lives on a thread, stb grows no buffer past `bytes` there: the
+// decode fails instead, and reached() says that this was why.
+class StbGrowthLimit {
+ public:
+  explicit StbGrowthLimit(std::size_t bytes);
+  ~StbGrowthLimit();
+  StbGrowthLimit(const StbGrowthLimit&) = delete;
+  StbGrowthLimit& operator=(const StbGrowthLimit&) = delete;
+  bool reached() const;
+};
 
 // A GIF's frames in turn, each the whole picture as RGBA (stb composes the
 // frames with their disposal), with no more than three pictures' memory

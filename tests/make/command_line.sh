@@ -41,6 +41,7 @@ cmp -s piped.png <(run make map.pgm -o - --seed 2) || fail "standard input and a
 rm out.png piped.png
 run --help | grep -q "make" || fail "--help does not name make"
 run make --help | grep -q -- "--cross-eyed" || fail "make --help does not list --cross-eyed"
+run make --help | grep -q -- "-o,--output OUT REQUIRED" || fail "make --help does not mark -o as required"
 run reveal --help | grep -q -- "--cross-eyed" || fail "reveal --help does not list --cross-eyed"
 
 # Bad runs: arguments | words the one line must hold.
@@ -62,7 +63,7 @@ make corrupt.png -o x.png|corrupt.png: truncated PNG
 make huge.pgm -o x.png|huge.pgm: the picture is 100000 x 100000 pixels
 make empty.pgm -o x.png|empty.pgm: the picture has no pixels
 make narrow.pgm -o x.png --far 50|narrow.pgm: the depth map is 40 pixels wide
-make map.pgm -o x.png --texture dot.pgm|dot.pgm: the texture is 1 x 1 pixels
+make map.pgm -o x.png --texture dot.pgm|dot.pgm: the texture is 1 x 1 pixel; at least 2 x 2
 make map.pgm -o x.png --method cone|--method
 make map.pgm -o x.png --far 0|--far
 make map.pgm -o x.png --far 40 --near 40|--near 40
@@ -80,8 +81,18 @@ make map.pgm -o x.png --texture|--texture
 make map.pgm|--output
 reveal missing.png -o x.png|missing.png: No such file
 reveal corrupt.png -o x.png|corrupt.png: truncated PNG
-frobnicate|subcommand
+frobnicate|"frobnicate" is not a subcommand: make or reveal
+map.pgm -o x.png|"map.pgm" is not a subcommand: make or reveal
+make map.pgm -o x.png --far 1|--far 1 leaves no room for a nearer distance
+make map.pgm -o x.png --size 1x1|--size 1x1: the picture would be 1 pixel wide, not wider than the pattern (the default far distance, 3 pixels)
+make dot.pgm -o x.png|dot.pgm: the depth map is 1 pixel wide, not wider than the pattern (the default far distance, 3 pixels)
 CASES
+# An empty name is no file.
+status=0
+run make map.pgm -o x.png --texture "" 2>err || status=$?
+[ "$status" = 2 ] && grep -q -- "--texture: no file named" err || fail "--texture \"\": $(cat err)"
+rm err
+
 # Animations: frame count and timing read back by Debian's tools (ImageMagick
 # for GIF, apngdis for animated PNG, where installed), numbered files, reveal.
 pgm 200 60 200 >near.pgm

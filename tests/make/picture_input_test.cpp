@@ -95,6 +95,30 @@ TEST(PictureInput, EveryFormatGivesTheSameDepths) {
   }
 }
 
+// A PNG of 1 x 1 pixels whose data inflates to 64 MiB: refused once stb's
+// buffers pass what the header allows, not inflated to the end.
+TEST(PictureInput, DataPastTheHeadersSizeIsRefused) {
+  bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bytes header;
+  test_pictures::put_u32(header, 1);
+  test_pictures::put_u32(header, 1);
+  header.insert(header.end(), {8, 0, 0, 0, 0});
+  test_pictures::put_chunk(file, "IHDR", header);
+  const bytes zeros(64 << 20, 0);
+  uLongf size = compressBound(static_cast<uLong>(zeros.size()));
+  bytes compressed(size);
+  compress2(compressed.data(), &size, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+  compressed.resize(size);
+  test_pictures::put_chunk(file, "IDAT", compressed);
+  test_pictures::put_chunk(file, "IEND", {});
+  try {
+    decode_picture(file, "bomb.png");
+    ADD_FAILURE() << "accepted";
+  } catch (const PictureError& error) {
+    EXPECT_STREQ(error.what(), "bomb.png: corrupt PNG (its data is larger than its header's 1 x 1 pixels)");
+  }
+}
+
 // An empty data chunk is valid, and left out before stb decodes the file.
 TEST(PictureInput, EmptyDataChunksAreSkipped) {
   const bytes file = test_pictures::png(width, height, 8, 0, 1, greys);
