@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::vector<std::string> paths;
   for (int f = 0; f < frames; ++f) {
-    paths.push_back("f" + std::to_string(f) + ".png");
+    paths.push_back(std::string(1, 'f').append(std::to_string(f)).append(".png"));
     files[paths.back()] = platform::encode_png_grey_alpha(width, height, [&] {
       std::vector<std::uint8_t> ga;
       for (const std::uint8_t g : grey_map(f, frames)) ga.insert(ga.end(), {g, 255});

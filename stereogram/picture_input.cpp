@@ -378,7 +378,7 @@ Taps taps(int from, int to) {
   return t;
 }
 
-template <class Sample, int channels, class Get, class Put>
+template <int channels, class Get, class Put>
 void resample(int from_width, int from_height, int width, int height, Get get, Put put) {
   const Taps columns = taps(from_width, width);
   const Taps rows = taps(from_height, height);
@@ -399,7 +399,7 @@ void resample(int from_width, int from_height, int width, int height, Get get, P
 
 DepthMap resized(const DepthMap& map, int width, int height) {
   DepthMap out{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
-  resample<float, 1>(
+  resample<1>(
       map.width, map.height, width, height,
       [&](int x, int y, int) { return map.depth[static_cast<std::size_t>(y) * map.width + x]; },
       [&](int x, int y, int, float v) { out.depth[static_cast<std::size_t>(y) * width + x] = v; });
@@ -408,7 +408,7 @@ DepthMap resized(const DepthMap& map, int width, int height) {
 
 RgbPicture resized(const RgbPicture& picture, int width, int height) {
   RgbPicture out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
-  resample<std::uint8_t, 3>(
+  resample<3>(
       picture.width, picture.height, width, height,
       [&](int x, int y, int c) { return static_cast<float>(picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c]); },
       [&](int x, int y, int c, float v) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pictures.h"
+#include "stereogram/pictures.h"
 
 namespace stereogram {
 
@@ -16,9 +16,9 @@ int longest_searched_distance(int width);
 // One distance a pixel, rows top to bottom; 0 where the pixel's distance
 // cannot be told (too little pattern, no repeat that stands out).
 struct RepeatDistances {
-    int width = 0;
-    int height = 0;
-    std::vector<int> distance;
+  int width = 0;
+  int height = 0;
+  std::vector<int> distance;
 };
 
 // The distance from each pixel to the pixel on its left that it repeats; for

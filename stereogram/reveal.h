@@ -1,7 +1,7 @@
 #pragma once
 // Finds the depth map hidden in a single-image stereogram.
 
-#include "pictures.h"
+#include "stereogram/pictures.h"
 
 namespace stereogram {
 

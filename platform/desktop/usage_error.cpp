@@ -15,8 +15,12 @@ std::string usage_error_text(int parser_code, std::string_view what) {
     // The parser lists the arguments it did not expect last first.
     std::string_view first = what.substr(colon + 2);
     first = first.substr(first.rfind(' ') == std::string_view::npos ? 0 : first.rfind(' ') + 1);
-    if (first.starts_with('-')) return "unknown option " + std::string(first);
-    return "unexpected argument \"" + std::string(first) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+    // added to a string.
+    std::string text = first.starts_with('-') ? "unknown option " : "unexpected argument \"";
+    text += first;
+    if (!first.starts_with('-')) text += '"';
+    return text;
   }
   std::string text(what);
   if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')

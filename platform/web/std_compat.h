@@ -5,9 +5,9 @@
 // of every source file of the web build.
 #pragma once
 
+#ifdef __cplusplus
 #include <version>
 
-#ifdef __cplusplus
 #include <atomic>
 #include <type_traits>
 

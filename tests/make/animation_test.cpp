@@ -53,8 +53,13 @@ std::vector<std::uint8_t> rgb_of(const stereogram::Stereogram& s) {
 
 std::vector<std::uint8_t> rgb_of_decoded(const stereogram::DecodedPicture& p) { return stereogram::rgb_of(p).rgb; }
 
+// A file name of this test's own in the temporary folder.
 std::filesystem::path temporary(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("animation-test-" + std::to_string(getpid()) + "-" + name);
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string own = std::string("animation-test-") + test->test_suite_name() + "-" + test->name() + "-" + name;
+  for (char& c : own)
+    if (c == '/') c = '-';
+  return std::filesystem::temp_directory_path() / own;
 }
 
 struct Case {

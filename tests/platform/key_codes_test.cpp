@@ -110,7 +110,7 @@ std::vector<Case> key_table() {
 
   // F1..F10: Shift first, then Ctrl, then Alt.
   for (int n = 1; n <= 10; ++n) {
-    const std::string name = "F" + std::to_string(n);
+    const std::string name = std::string(1, 'F').append(std::to_string(n));  // (not "F" + ...: GCC 12 warns falsely)
     add(name, press(Key::function, plain, n), two(58 + n));
     add("Shift+" + name, press(Key::function, shift, n), two(83 + n));
     add("Ctrl+" + name, press(Key::function, ctrl, n), two(93 + n));
@@ -124,7 +124,7 @@ std::vector<Case> key_table() {
   // F11, F12.
   const int f11_f12[2][4] = {{133, 135, 137, 139}, {134, 136, 138, 140}};
   for (int n = 11; n <= 12; ++n) {
-    const std::string name = "F" + std::to_string(n);
+    const std::string name = std::string(1, 'F').append(std::to_string(n));  // (not "F" + ...: GCC 12 warns falsely)
     const int* codes = f11_f12[n - 11];
     add(name, press(Key::function, plain, n), two(codes[0]));
     add("Shift+" + name, press(Key::function, shift, n), two(codes[1]));

@@ -80,7 +80,7 @@ print)
   focus "$wid"
   wait_picture "$wid" "$work/first.png"
   xdotool key Print
-  for _ in $(seq 50); do [ -s "$work/err" ] && break; sleep 0.1; done
+  for _ in $(seq $((patience * 10))); do [ -s "$work/err" ] && break; sleep 0.1; done
   saved=$(ls "$work/saved")
   [ "$(errors)" = "velumira: saved $work/saved/$saved" ] || fail "said: $(errors)"
   [[ $saved =~ ^velumira-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "saved as $saved"
@@ -89,14 +89,14 @@ print)
   # seed. Print Screen pressed while that frame may still be drawn saves it
   # once finished.
   xdotool key b Print
-  for _ in $(seq 50); do [ "$(wc -l <"$work/err")" = 2 ] && break; sleep 0.1; done
+  for _ in $(seq $((patience * 10))); do [ "$(wc -l <"$work/err")" = 2 ] && break; sleep 0.1; done
   wait_picture "$wid" "$work/second.png"
   again=$(ls "$work/saved" | grep -vx "$saved")
   [ "$(errors | tail -n1)" = "velumira: saved $work/saved/$again" ] || fail "said: $(errors)"
   cmp -s "$work/saved/$again" "$work/second.png" || fail "the picture saved during a frame is not that frame"
   rm -r "$work/saved"
   xdotool key Print
-  for _ in $(seq 50); do [ "$(wc -l <"$work/err")" = 3 ] && break; sleep 0.1; done
+  for _ in $(seq $((patience * 10))); do [ "$(wc -l <"$work/err")" = 3 ] && break; sleep 0.1; done
   # The cause in the system's own words: Windows has its own.
   cause="No such file or directory"
   [ -z "${EMULATOR:-}" ] || cause=".+"

@@ -23,7 +23,7 @@ xdotool key KP_Delete KP_End Num_Lock KP_Delete shift+KP_Delete KP_End shift+KP_
 xdotool key Scroll_Lock ctrl+Pause ctrl+shift+Pause Scroll_Lock Pause
 expected="ready 97 13 0 59 0 84 0 97 0 32 0 75 1 30 98 0 83 0 79 46 46 49 49 0 12"
 wait_output "$expected"
-for _ in $(seq 50); do [ "$(errors | wc -l)" -ge 5 ] && break; sleep 0.1; done
+for _ in $(seq $((patience * 10))); do [ "$(errors | wc -l)" -ge 5 ] && break; sleep 0.1; done
 saves=$(errors | grep -c "^key_printer: saved .*\.png$" || true)
 # (Under Wine here each press of Scroll Lock arrives twice: 5 to 7 saves.)
 if [ -z "${EMULATOR:-}" ]; then [ "$saves" = 5 ]; else [ "$saves" -ge 5 ] && [ "$saves" -le 7 ]; fi ||

@@ -19,6 +19,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Every wait ends when what it waits for has happened; this many seconds is
+# only the guard against waiting for ever (a busy machine under Wine takes
+# seconds where an idle one takes a tenth).
+patience=${WINDOW_TEST_PATIENCE:-30}
+
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then
@@ -33,6 +38,10 @@ fail() {
   exit 1
 }
 
+# A command that fails outside the checks ends the test saying which, rather
+# than in silence.
+trap 'fail "line $LINENO of ${BASH_SOURCE[0]##*/}: \"$BASH_COMMAND\" ended with $?"' ERR
+
 # launch COMMAND...: runs it in the background, output in $work/out and $work/err.
 launch() {
   "$@" >"$work/out" 2>"$work/err" &
@@ -42,7 +51,7 @@ launch() {
 # window_of TITLE: waits until the window is on the screen and prints its id.
 window_of() {
   local id=""
-  for _ in $(seq 100); do
+  for _ in $(seq $((patience * 10))); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
@@ -68,7 +77,7 @@ errors() { tr -d '\r' <"$work/err" | tr '\\' /; }
 # space-separated words, equals EXPECTED.
 wait_output() {
   local got=""
-  for _ in $(seq 100); do
+  for _ in $(seq $((patience * 10))); do
     got=$(output | tr '\n' ' ' | sed 's/ $//')
     [ "$got" = "$1" ] && return
     sleep 0.1
@@ -104,7 +113,7 @@ same_picture() {
 
 # wait_picture WINDOW EXPECTED: waits until the window shows EXPECTED.
 wait_picture() {
-  for _ in $(seq 50); do
+  for _ in $(seq $((patience * 5))); do
     screenshot "$1" "$work/shown.png"
     drawing_area "$work/shown.png" "$2"
     [ "$(compare -metric AE "$work/shown.png" "$2" null: 2>&1 || true)" = "0" ] && return
@@ -117,7 +126,7 @@ wait_picture() {
 # wait_other_picture WINDOW PICTURE: waits until the window shows something
 # else than PICTURE.
 wait_other_picture() {
-  for _ in $(seq 50); do
+  for _ in $(seq $((patience * 5))); do
     screenshot "$1" "$work/shown.png"
     drawing_area "$work/shown.png" "$2"
     [ "$(compare -metric AE "$work/shown.png" "$2" null: 2>&1 || true)" != "0" ] && return
@@ -129,7 +138,7 @@ wait_other_picture() {
 # wait_exit CODE: the program ends by itself with CODE.
 wait_exit() {
   local status=0
-  for _ in $(seq 100); do
+  for _ in $(seq $((patience * 10))); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done

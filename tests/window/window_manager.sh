@@ -117,7 +117,7 @@ managed)
   # The keys that save the picture which desktops leave to the program (they
   # often keep Print Screen for themselves, as openbox does).
   xdotool key Scroll_Lock ctrl+Pause
-  for _ in $(seq 50); do [ "$(errors | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  for _ in $(seq $((patience * 10))); do [ "$(errors | wc -l)" -ge 2 ] && break; sleep 0.1; done
   [ "$(errors | grep -c "^key_printer: saved .*\.png$")" = 2 ] || fail "Scroll Lock, Ctrl+Pause: $(errors)"
   if [ "$manager" != i3 ]; then
     xdotool windowminimize --sync "$wid"
