@@ -200,6 +200,20 @@ AnimationWriter::AnimationWriter(const std::string& path, int frames, int fps, i
   s.sink = std::move(sink);
 }
 
+AnimationWriter::AnimationWriter(const std::string& path, std::unique_ptr<platform::OutputFile> file, int frames,
+                                 int fps, int loop, int level)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.path = path;
+  s.format = animation_format(path, frames);
+  s.frames = frames;
+  s.fps = fps;
+  s.loop = loop;
+  s.level = level;
+  if (file) s.files.push_back(std::move(file));
+  else if (s.format != AnimationFormat::numbered) s.files.push_back(std::make_unique<platform::OutputFile>(path));
+}
+
 AnimationWriter::AnimationWriter(const std::string& path, int frames, int fps, int loop, int level)
     : state_(std::make_unique<State>()) {
   State& s = *state_;

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class OutputFile;
+}
+
 namespace stereogram {
 
 enum class AnimationFormat { png, gif, numbered };
@@ -47,6 +51,10 @@ class AnimationWriter {
   // `fps` frames a second, shown `loop` times (0: forever); `level` is
   // zlib's compression level for PNGs.
   AnimationWriter(const std::string& path, int frames, int fps, int loop, int level);
+  // The same, writing to `file` (opened by the caller, for `path`), or to
+  // numbered files of their own when `file` is null.
+  AnimationWriter(const std::string& path, std::unique_ptr<platform::OutputFile> file, int frames, int fps, int loop,
+                  int level);
   // The same, of the format `path` names (not numbered), its bytes given to
   // `sink` as they are made rather than to a file.
   using Sink = std::function<void(std::span<const std::uint8_t>)>;

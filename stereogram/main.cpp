@@ -43,58 +43,62 @@ stereogram::FramePixels pixels_of(const stereogram::Stereogram& picture) {
   return {picture.width, picture.height, picture.indexed ? 1 : 3, picture.pixels};
 }
 
-// Writes the bytes to `path` by the rules of OutputFile: standard output,
-// devices and FIFOs written through, files replaced whole, nothing partial
-// left behind on a failure or a signal.
-void write_output(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// The output's format, and the file opened before any work, so that a
+// missing folder or a terminal is refused at once (numbered files are opened
+// one by one, as the frames come).
+struct Output {
+  stereogram::AnimationFormat format;
+  std::unique_ptr<platform::OutputFile> file;
+};
+Output open_output(const std::string& path, int files) {
   platform::remove_temporary_files_on_signals();
   platform::fail_writes_to_closed_pipes();
-  platform::OutputFile file(path);
-  file.write(bytes);
-  file.commit();
+  Output out{stereogram::animation_format(path, files), nullptr};
+  if (out.format != stereogram::AnimationFormat::numbered) out.file = std::make_unique<platform::OutputFile>(path);
+  return out;
 }
 
 void make(const stereogram::MakeRequest& request) {
+  Output out = open_output(request.out_path, static_cast<int>(request.depth_paths.size()));
   stereogram::Frames frames(request.depth_paths, read_bytes);
-  const stereogram::AnimationFormat format = stereogram::animation_format(request.out_path, frames.count());
-  if (frames.count() == 1 && format == stereogram::AnimationFormat::png) {
-    write_output(request.out_path,
-                 stereogram::png_file(stereogram::run_make(request, read_from_disk), compression_level));
+  stereogram::animation_format(request.out_path, frames.count());  // an animated map into a file of one picture
+  if (frames.count() == 1 && out.format == stereogram::AnimationFormat::png) {
+    out.file->write(stereogram::png_file(stereogram::run_make(request, read_from_disk), compression_level));
+    out.file->commit();
     return;
   }
-  platform::remove_temporary_files_on_signals();
-  platform::fail_writes_to_closed_pipes();
-  stereogram::AnimationWriter out(request.out_path, frames.count(), request.fps, request.loop, compression_level);
-  stereogram::run_make_frames(request, frames, read_from_disk, format == stereogram::AnimationFormat::gif,
-                              [&](const stereogram::Stereogram& picture) { out.add(pixels_of(picture)); });
-  out.finish();
+  stereogram::AnimationWriter writer(request.out_path, std::move(out.file), frames.count(), request.fps, request.loop,
+                                     compression_level);
+  stereogram::run_make_frames(request, frames, read_from_disk, out.format == stereogram::AnimationFormat::gif,
+                              [&](const stereogram::Stereogram& picture) { writer.add(pixels_of(picture)); });
+  writer.finish();
 }
 
 void reveal(const stereogram::RevealRequest& request) {
+  Output out = open_output(request.out_path, 1);
   stereogram::Frames frames({request.in_path}, read_bytes);
-  const stereogram::AnimationFormat format = stereogram::animation_format(request.out_path, frames.count());
-  if (frames.count() == 1 && format == stereogram::AnimationFormat::png) {
+  stereogram::animation_format(request.out_path, frames.count());
+  if (frames.count() == 1 && out.format == stereogram::AnimationFormat::png) {
     const stereogram::Revealed revealed = stereogram::run_reveal(request, read_from_disk);
-    write_output(request.out_path, stereogram::png_file(revealed.depth, compression_level));
+    out.file->write(stereogram::png_file(revealed.depth, compression_level));
+    out.file->commit();
     if (!revealed.note.empty()) std::fprintf(stderr, "stereogram: %s\n", revealed.note.c_str());
     return;
   }
-  platform::remove_temporary_files_on_signals();
-  platform::fail_writes_to_closed_pipes();
-  std::optional<stereogram::AnimationWriter> out;
+  std::optional<stereogram::AnimationWriter> writer;
   bool lossy = false;
   while (std::optional<stereogram::DecodedPicture> frame = frames.next()) {
-    if (!out) {  // the animation's own pace unless asked otherwise
+    if (!writer) {  // the animation's own pace unless asked otherwise
       const int fps = request.fps.value_or(frames.delay_ms() && *frames.delay_ms() > 0
                                                ? std::clamp((1000 + *frames.delay_ms() / 2) / *frames.delay_ms(), 1, 100)
                                                : 12);
-      out.emplace(request.out_path, frames.count(), fps, request.loop, compression_level);
+      writer.emplace(request.out_path, std::move(out.file), frames.count(), fps, request.loop, compression_level);
     }
     lossy = lossy || frame->lossy;
     const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(stereogram::rgb_of(*frame), request.cross_eyed);
-    out->add({depth.width, depth.height, 2, depth.grey_alpha});
+    writer->add({depth.width, depth.height, 2, depth.grey_alpha});
   }
-  out->finish();
+  writer->finish();
   if (lossy) std::fprintf(stderr, "stereogram: %s\n", stereogram::lossy_note(request.in_path).c_str());
 }
 
