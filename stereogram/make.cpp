@@ -96,7 +96,8 @@ Pattern make_pattern(const MakeOptions& options, int width, int height) {
     const RgbPicture& texture = *options.texture;
     const int tile_height =
         std::max(1, static_cast<int>(std::llrint(static_cast<double>(options.far) * texture.height / texture.width)));
-    const RgbPicture scaled = resized(texture, options.far, std::min(tile_height, max_side));
+    // The tile repeats down from the top: rows past the picture's are never used.
+    const RgbPicture scaled = resized(texture, options.far, std::min(tile_height, max_side), height);
     return {false, scaled.width, scaled.height, scaled.rgb};
   }
   // Random draws row by row, as many a row as the method starts from.

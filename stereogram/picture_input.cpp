@@ -378,11 +378,12 @@ Taps taps(int from, int to) {
   return t;
 }
 
+// Resamples to width x height, making only the first `made_rows` rows.
 template <int channels, class Get, class Put>
-void resample(int from_width, int from_height, int width, int height, Get get, Put put) {
+void resample(int from_width, int from_height, int width, int height, int made_rows, Get get, Put put) {
   const Taps columns = taps(from_width, width);
   const Taps rows = taps(from_height, height);
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < made_rows; ++y) {
     for (int x = 0; x < width; ++x) {
       for (int c = 0; c < channels; ++c) {
         const float wx = columns.weight[x], wy = rows.weight[y];
@@ -400,16 +401,17 @@ void resample(int from_width, int from_height, int width, int height, Get get, P
 DepthMap resized(const DepthMap& map, int width, int height) {
   DepthMap out{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
   resample<1>(
-      map.width, map.height, width, height,
+      map.width, map.height, width, height, height,
       [&](int x, int y, int) { return map.depth[static_cast<std::size_t>(y) * map.width + x]; },
       [&](int x, int y, int, float v) { out.depth[static_cast<std::size_t>(y) * width + x] = v; });
   return out;
 }
 
-RgbPicture resized(const RgbPicture& picture, int width, int height) {
-  RgbPicture out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+RgbPicture resized(const RgbPicture& picture, int width, int height, int made_rows) {
+  made_rows = std::min(made_rows, height);
+  RgbPicture out{width, made_rows, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * made_rows * 3)};
   resample<3>(
-      picture.width, picture.height, width, height,
+      picture.width, picture.height, width, height, made_rows,
       [&](int x, int y, int c) { return static_cast<float>(picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c]); },
       [&](int x, int y, int c, float v) {
         out.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<std::uint8_t>(std::lrint(std::clamp(v, 0.0f, 255.0f)));

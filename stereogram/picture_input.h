@@ -67,6 +67,8 @@ RgbPicture rgb_of(const DecodedPicture& picture);
 
 // Bilinear resampling to width x height (pixel centres aligned, edges clamped).
 DepthMap resized(const DepthMap& map, int width, int height);
-RgbPicture resized(const RgbPicture& picture, int width, int height);
+// The picture's first `made_rows` rows only (all by default), as they are in
+// the picture resampled to width x height.
+RgbPicture resized(const RgbPicture& picture, int width, int height, int made_rows = max_side);
 
 }  // namespace stereogram
