@@ -248,6 +248,30 @@ TEST(Make, GuidesAddABandWithTwoDiscsOneFarDistanceApart) {
   EXPECT_EQ(picture.pixels[0], 15);
 }
 
+// A texture's tile is as tall as its aspect makes it at `far` pixels wide,
+// but only the rows the picture has are made: a tall texture for a short
+// map costs the map's rows, not the tile's.
+TEST(Make, ATallTextureIsScaledOnlyWhereThePictureUsesIt) {
+  stereogram::RgbPicture tall{2, 16384, std::vector<std::uint8_t>(2 * 16384 * 3)};
+  for (std::size_t i = 0; i < tall.rgb.size(); ++i) tall.rgb[i] = static_cast<std::uint8_t>(i * 7);
+  stereogram::MakeOptions options;
+  options.far = 4000;
+  options.near = 3000;
+  options.texture = &tall;
+  const stereogram::Pattern pattern = stereogram::make_pattern(options, 4096, 3);
+  EXPECT_EQ(pattern.width, 4000);
+  EXPECT_EQ(pattern.height, 3);
+  // The rows made are the first rows of the whole tile.
+  stereogram::RgbPicture small{2, 64, std::vector<std::uint8_t>(tall.rgb.begin(), tall.rgb.begin() + 2 * 64 * 3)};
+  options.texture = &small;
+  options.far = 40;
+  options.near = 30;
+  const stereogram::RgbPicture whole = stereogram::resized(small, 40, 1280);
+  const stereogram::Pattern part = stereogram::make_pattern(options, 100, 3);
+  ASSERT_EQ(part.height, 3);
+  EXPECT_TRUE(std::equal(part.pixels.begin(), part.pixels.end(), whole.rgb.begin()));
+}
+
 TEST(Make, OptionsTheMapCannotTakeAreRefused) {
   const DepthMap map = square_map(100, 10, 0, -1);
   const stereogram::RgbPicture dot{1, 1, {1, 2, 3}};
