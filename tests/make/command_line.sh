@@ -5,6 +5,7 @@
 # Usage: command_line.sh STEREOGRAM (run through $EMULATOR, if set)
 set -euo pipefail
 program=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -87,6 +88,17 @@ make map.pgm -o x.png --far 1|--far 1 leaves no room for a nearer distance
 make map.pgm -o x.png --size 1x1|--size 1x1: the picture would be 1 pixel wide, not wider than the pattern (the default far distance, 3 pixels)
 make dot.pgm -o x.png|dot.pgm: the depth map is 1 pixel wide, not wider than the pattern (the default far distance, 3 pixels)
 CASES
+# Memory: a file of half a megabyte whose data inflates to 512 MiB is
+# refused within 256 MiB of address space, by name, not by running out (not
+# under a sanitizer, whose shadow memory needs more than that).
+bomb=$here/fixtures/inflates-to-512-MiB.png
+if [ -z "${EMULATOR:-}" ] && ! ldd "$program" 2>/dev/null | grep -q 'lib[at]san'; then
+  status=0
+  (ulimit -v 262144; run make "$bomb" -o x.png) 2>err || status=$?
+  [ "$status" = 2 ] && grep -q "its data is larger than its header's 1 x 1 pixels" err || fail "512 MiB bomb: $(cat err)"
+  rm err
+fi
+
 # An empty name is no file.
 status=0
 run make map.pgm -o x.png --texture "" 2>err || status=$?
