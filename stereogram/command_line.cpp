@@ -89,7 +89,16 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   RevealRequest r;
   reveal->add_option("IN", r.in_path, "the stereogram (PNG, JPEG, GIF or binary PGM; animated too); - is standard input")
       ->required();
-  std::string reveal_fps_text;
+  std::string reveal_fps_text, reveal_far_text, reveal_near_text;
+  reveal->add_option("--far", reveal_far_text,
+                     "the repeat distance make gave the farthest depth, when known: grey then follows make's own "
+                     "mapping, and make then reveal gives the map back")
+      ->option_text("N");
+  reveal->add_option("--near", reveal_near_text, "the repeat distance of the nearest depth (default: two thirds of far)")
+      ->option_text("N");
+  reveal->add_flag("--distances", r.distances,
+                   "write each pixel's repeat distance in pixels instead, as a 16-bit grey PNG (0: unknown)")
+      ->disable_flag_override();
   reveal->add_option("--fps", reveal_fps_text, "an animation's frames a second (default: the stereogram's own)")
       ->option_text("N");
   reveal->add_option("-o,--output", r.out_path, "where the depth map goes; - is standard output")
@@ -98,8 +107,9 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   reveal->add_flag("--cross-eyed", r.cross_eyed, "the stereogram is for crossed eyes: longest distance nearest")
       ->disable_flag_override();
   reveal->footer(
-      "The shortest repeat distance found is white (255), the longest black (0), linear in between\n"
-      "(the other way round with --cross-eyed); a pixel whose distance cannot be told is transparent.\n"
+      "The shortest repeat distance that the relief holds is white (255), the longest black (0), linear\n"
+      "in between (the other way round with --cross-eyed); with --far and --near, grey follows make's own\n"
+      "mapping. A pixel whose distance cannot be told, or is a stray outside the range, is transparent.\n"
       "A JPEG keeps no exact repeats: reveal the lossless picture where there is one.\n\n"
       "Example: stereogram reveal stereogram.png -o depth.png\n");
 
@@ -118,6 +128,13 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   if (reveal->parsed()) {
     if (r.out_path.empty()) throw UsageError("--output: no file named");
     if (reveal->count("--fps")) r.fps = parse_count("--fps", reveal_fps_text, 100);
+    if (reveal->count("--far")) r.far = parse_count("--far", reveal_far_text, max_side);
+    if (reveal->count("--near")) r.near = parse_count("--near", reveal_near_text, max_side);
+    if (r.near && !r.far) throw UsageError("--near needs --far: give both distances, or --far alone");
+    if (r.far && !r.near) r.near = default_near(*r.far);
+    if (r.far && *r.near >= *r.far)
+      throw UsageError("--near " + std::to_string(*r.near) + " must be from 1 to --far " + std::to_string(*r.far) +
+                       " less one");
     return r;
   }
 

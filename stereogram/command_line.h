@@ -39,6 +39,8 @@ struct MakeRequest {
 struct RevealRequest {
   std::string in_path, out_path;
   bool cross_eyed = false;
+  std::optional<int> far, near;  // make's, when known: grey follows its mapping
+  bool distances = false;        // write each pixel's repeat distance, 16-bit
   std::optional<int> fps;  // of an animation: the stereogram's own by default
   int loop = 0;
 };

@@ -78,9 +78,12 @@ void reveal(const stereogram::RevealRequest& request) {
   Output out = open_output(request.out_path, 1);
   stereogram::Frames frames({request.in_path}, read_bytes);
   stereogram::animation_format(request.out_path, frames.count());
+  if (request.distances && (frames.count() > 1 || out.format != stereogram::AnimationFormat::png))
+    throw stereogram::UsageError("--distances: one picture's distances, as a PNG");
   if (frames.count() == 1 && out.format == stereogram::AnimationFormat::png) {
     const stereogram::Revealed revealed = stereogram::run_reveal(request, read_from_disk);
-    out.file->write(stereogram::png_file(revealed.depth, compression_level));
+    out.file->write(request.distances ? stereogram::png_file(revealed.distances, compression_level)
+                                      : stereogram::png_file(revealed.depth, compression_level));
     out.file->commit();
     if (!revealed.note.empty()) std::fprintf(stderr, "stereogram: %s\n", revealed.note.c_str());
     return;
@@ -95,7 +98,8 @@ void reveal(const stereogram::RevealRequest& request) {
       writer.emplace(request.out_path, std::move(out.file), frames.count(), fps, request.loop, compression_level);
     }
     lossy = lossy || frame->lossy;
-    const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(stereogram::rgb_of(*frame), request.cross_eyed);
+    const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(
+        stereogram::rgb_of(*frame), stereogram::RevealOptions{request.cross_eyed, request.far, request.near});
     writer->add({depth.width, depth.height, 2, depth.grey_alpha});
   }
   writer->finish();

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "platform/desktop/deflate.h"
 #include "platform/desktop/picture_formats.h"
 #include "stereogram/animation_output.h"
 #include "stereogram/reveal.h"
@@ -102,9 +103,19 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
-  Revealed revealed{reveal_depth(rgb_of(*picture), request.cross_eyed), {}};
-  if (picture->lossy) revealed.note = lossy_note(request.in_path);
+  Revealed revealed;
+  revealed.distances = find_repeat_distances(rgb_of(*picture));
+  revealed.depth = depth_of(revealed.distances, RevealOptions{request.cross_eyed, request.far, request.near});
+  revealed.note = reveal_note(request.in_path, picture->lossy, revealed.distances);
   return revealed;
+}
+
+std::string reveal_note(const std::string& path, bool lossy, const RepeatDistances& found) {
+  if (lossy) return lossy_note(path);
+  const double share = known_share(found);
+  if (share >= 0.1) return {};
+  return shown_name(path) + ": only " + std::to_string(static_cast<int>(share * 100 + 0.5)) +
+         "% of its pixels repeat: it may not be a stereogram, or it was scaled or saved lossily";
 }
 
 std::string lossy_note(const std::string& path) {
@@ -120,6 +131,28 @@ std::vector<std::uint8_t> png_file(const Stereogram& picture, int level) {
 
 std::vector<std::uint8_t> png_file(const GreyAlphaPicture& depth, int level) {
   return platform::encode_png_grey_alpha(depth.width, depth.height, depth.grey_alpha, level);
+}
+
+std::vector<std::uint8_t> png_file(const RepeatDistances& distances, int level) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  for (const int v : {distances.width, distances.height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+  header.insert(header.end(), {16, 0, 0, 0, 0});  // 16-bit grey
+  platform::append_png_chunk(out, "IHDR", header);
+  std::vector<std::uint8_t> raw;
+  raw.reserve((2 * static_cast<std::size_t>(distances.width) + 1) * distances.height);
+  for (int y = 0; y < distances.height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < distances.width; ++x) {
+      const int d = distances.distance[static_cast<std::size_t>(y) * distances.width + x];
+      raw.push_back(static_cast<std::uint8_t>(d >> 8));
+      raw.push_back(static_cast<std::uint8_t>(d));
+    }
+  }
+  platform::append_png_chunk(out, "IDAT", platform::zlib_compress(raw, level));
+  platform::append_png_chunk(out, "IEND", {});
+  return out;
 }
 
 }  // namespace stereogram

@@ -16,6 +16,7 @@
 #include "stereogram/make.h"
 #include "stereogram/picture_input.h"
 #include "stereogram/pictures.h"
+#include "stereogram/repeat_distances.h"
 
 namespace stereogram {
 
@@ -36,10 +37,13 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 struct Revealed {
   GreyAlphaPicture depth;
+  RepeatDistances distances;
   std::string note;  // a line to show beside the result, or empty
 };
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read);
-// The line said when the stereogram at `path` is a JPEG.
+// The line said about what was revealed of the stereogram at `path`: that it
+// is a JPEG, or that little of it repeats; empty when all is well.
+std::string reveal_note(const std::string& path, bool lossy, const RepeatDistances& found);
 std::string lossy_note(const std::string& path);
 
 // The file that the tool writes: an indexed PNG with the start palette for
@@ -47,5 +51,7 @@ std::string lossy_note(const std::string& path);
 // `level` is zlib's compression level.
 std::vector<std::uint8_t> png_file(const Stereogram& picture, int level);
 std::vector<std::uint8_t> png_file(const GreyAlphaPicture& depth, int level);
+// Each pixel's repeat distance as a 16-bit grey PNG, 0 where unknown.
+std::vector<std::uint8_t> png_file(const RepeatDistances& distances, int level);
 
 }  // namespace stereogram

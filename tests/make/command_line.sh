@@ -28,9 +28,11 @@ is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a 
 
 # Good runs: exit 0, nothing on standard error, a PNG where asked.
 for args in "make map.pgm -o out.png --seed 1" \
+            "reveal out.png -o out.png" \
+            "make map.pgm -o out.png --seed 1" \
+            "reveal out.png -o out.png --far 25 --near 20" \
             "make map.pgm -o out.png --method ray --cross-eyed --far 40 --near 30" \
-            "make map.pgm -o out.png --texture map.pgm --guides --invert --size 300x90" \
-            "reveal out.png -o out.png"; do
+            "make map.pgm -o out.png --texture map.pgm --guides --invert --size 300x90"; do
   read -r -a words <<<"$args"
   run "${words[@]}" 2>err || fail "$args: exit code $?: $(cat err)"
   [ ! -s err ] || fail "$args: wrote to standard error: $(cat err)"
@@ -79,6 +81,8 @@ make map.pgm -o x.jpg|x.jpg: the tool writes PNG
 make map.pgm map.pgm -o x.png --fps 0|--fps
 make map.pgm map.pgm -o x.png --loop -1|--loop
 make map.pgm -o x.png --texture|--texture
+reveal map.pgm -o x.png --near 20|--near needs --far
+reveal map.pgm -o x.png --far 20 --near 20|--near 20 must be from 1 to --far 20 less one
 make map.pgm|--output
 reveal missing.png -o x.png|missing.png: No such file
 reveal corrupt.png -o x.png|corrupt.png: truncated PNG
@@ -98,6 +102,20 @@ if [ -z "${EMULATOR:-}" ] && ! ldd "$program" 2>/dev/null | grep -q 'lib[at]san'
   [ "$status" = 2 ] && grep -q "its data is larger than its header's 1 x 1 pixels" err || fail "512 MiB bomb: $(cat err)"
   rm err
 fi
+
+# A picture that is no stereogram (a flat grey one) is still revealed, with
+# a line that says why so little was found.
+run make map.pgm -o flat.png --texture map.pgm
+status=0
+run reveal flat.png -o revealed.png 2>err || status=$?
+[ "$status" = 0 ] && [ -s revealed.png ] && grep -q "flat.png: only 0% of its pixels repeat: it may not be a stereogram" err ||
+  fail "a flat picture revealed: exit code $status, $(cat err)"
+rm err revealed.png flat.png
+# --distances: each pixel's distance, 16 bits (a flat map at grey 128 with
+# far 80: 80 - 128 / 255 * (80 - 53) = 66.4, rounded to 66).
+run make map.pgm -o out.png --seed 3 --far 80 && run reveal out.png -o distances.png --distances || fail "--distances"
+[ "$(od -An -tx1 -j24 -N2 distances.png | tr -d ' \n')" = 1000 ] || fail "--distances: not a 16-bit grey PNG"
+rm distances.png out.png
 
 # An empty name is no file.
 status=0

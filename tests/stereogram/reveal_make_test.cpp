@@ -14,6 +14,7 @@
 #include "stereogram/make.h"
 #include "stereogram/ray_links.h"
 #include "stereogram/repeat_distances.h"
+#include "stereogram/reveal.h"
 
 namespace {
 
@@ -137,5 +138,31 @@ TEST_P(RevealMade, FindsTheDistancesMakeUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RevealMade, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Make, then reveal with make's own far and near: the depth map's grey comes
+// back within one distance step (255 / (far - near) levels) wherever the
+// distance was found right, in both eye modes. (A ray-linked pair stands for
+// the depth at its middle, which the reveal does not yet place there.)
+TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
+    for (const Case& c : {Case{"strip", Method::strip, false, Scene::dome, 60, 90},
+                          Case{"strip_cross_eyed", Method::strip, true, Scene::dome, 60, 90}}) {
+        SCOPED_TRACE(c.name);
+        const Made m = make(c);
+        const samples::DepthMap scene = samples::dome(width, height);
+        const stereogram::RepeatDistances found = stereogram::find_repeat_distances(m.picture);
+        const stereogram::GreyAlphaPicture depth =
+            stereogram::depth_of(found, stereogram::RevealOptions{c.cross_eyed, c.far, c.near});
+        const double step = 255.0 / (c.far - c.near);
+        std::size_t counted = 0, within = 0;
+        for (std::size_t i = 0; i < found.distance.size(); ++i) {
+            if (m.distance[i] == 0 || found.distance[i] != m.distance[i]) continue;
+            ++counted;
+            ASSERT_EQ(depth.grey_alpha[2 * i + 1], 255);
+            within += std::abs(depth.grey_alpha[2 * i] - 255.0 * scene.depth[i]) <= step + 0.5;
+        }
+        EXPECT_GT(counted, static_cast<std::size_t>(width * height / 2));
+        EXPECT_EQ(within, counted);
+    }
+}
 
 }  // namespace

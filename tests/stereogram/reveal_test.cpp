@@ -127,8 +127,8 @@ TEST(Reveal, TinyPicturesAreNoCrash) {
 }
 
 // Grey follows the distance linearly: the shortest 255 and the longest 0,
-// the other way round for crossed eyes; a stray distance (a thousandth of the
-// pixels at most) takes the grey of the end of the range it passes; a flat
+// the other way round for crossed eyes; a stray distance (shared by fewer
+// than a thousandth of the pixels) outside the range is transparent; a flat
 // picture is all near.
 TEST(Reveal, GreyFollowsTheDistance) {
     const samples::DepthMap map = samples::steps(width, height);
@@ -139,12 +139,14 @@ TEST(Reveal, GreyFollowsTheDistance) {
         std::size_t decided = 0, stray = 0;
         for (std::size_t i = 0; i < found.distance.size(); ++i) {
             const int d = found.distance[i];
-            ASSERT_EQ(depth.grey_alpha[2 * i + 1], d == 0 ? 0 : 255);
+            const bool stray_distance = d < 80 || d > 120;
+            ASSERT_EQ(depth.grey_alpha[2 * i + 1], d == 0 || stray_distance ? 0 : 255) << d;
             if (d == 0) continue;
             ++decided;
-            const int nearness = cross_eyed ? std::clamp(d, 80, 120) - 80 : 120 - std::clamp(d, 80, 120);
+            stray += stray_distance;
+            if (stray_distance) continue;
+            const int nearness = cross_eyed ? d - 80 : 120 - d;
             ASSERT_EQ(depth.grey_alpha[2 * i], std::llrint(255.0 * nearness / 40)) << d;
-            stray += d < 80 || d > 120;
         }
         EXPECT_LE(stray, decided / 1000);
     }
