@@ -2,8 +2,9 @@
 // one as single pictures, in one run: bench_animation [FRAMES] [WIDTHxHEIGHT]
 // (48 frames of 640 x 360 by default: a disc moving across a far plane and a
 // near step). Each side decodes the maps, makes the stereograms and writes
-// PNG data (the animation one file, the single makes one file a frame); the
-// best of 3 runs of each. Then: the share of pixels outside the moving disc
+// PNG files (the animation one file, the single makes one file a frame); the
+// best of 3 runs of each. Both write their files as the tool does (staged,
+// flushed to the disk and renamed). Then: the share of pixels outside the moving disc
 // that change from one frame to the next, for the animation and for frames
 // made independently (a new seed each), and the file sizes.
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/output_file.h"
 #include "platform/desktop/picture_formats.h"
 #include "stereogram/animation_input.h"
 #include "stereogram/animation_output.h"
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     return std::make_shared<const stereogram::DecodedPicture>(stereogram::decode_picture(files.at(p), p));
   };
   const std::string out = (std::filesystem::temp_directory_path() / "bench-animation.png").string();
+  const std::string single = (std::filesystem::temp_directory_path() / "bench-animation-single.png").string();
   stereogram::MakeRequest request;
   request.depth_paths = paths;
   request.seed = 1;
@@ -88,11 +91,16 @@ int main(int argc, char** argv) {
     for (const std::string& path : paths) {
       stereogram::MakeRequest one = request;
       one.depth_paths = {path};
-      single_bytes += stereogram::png_file(stereogram::run_make(one, read), 1).size();
+      const std::vector<std::uint8_t> png = stereogram::png_file(stereogram::run_make(one, read), 1);
+      platform::OutputFile file(single);
+      file.write(png);
+      file.commit();
+      single_bytes += png.size();
     }
     singles = std::min(singles, seconds_since(start));
   }
   std::filesystem::remove(out);
+  std::filesystem::remove(single);
 
   // Pixels outside the disc (in both frames) that change, coherent and independent.
   std::vector<stereogram::Stereogram> independent;
