@@ -198,12 +198,13 @@ checks.page = async (browser, base) => {
     // Until the program runs, its buttons are there but do nothing.
     await browser.until("document.querySelectorAll('#buttons button').length > 0");
     const early = await browser.evaluate(`(() => {
-      const frames = Number(document.getElementById("screen").dataset.frames);
+      const running = document.getElementById("screen").dataset.running === "1";
       const all = [...document.querySelectorAll("#buttons button")];
-      for (const b of all) b.click();
-      return [frames, all.every((b) => b.disabled)];
+      // Every button but Quit: a running program would end.
+      for (const b of all) if (b.dataset.key !== "27") b.click();
+      return [running, all.every((b) => b.disabled)];
     })()`);
-    expect(early[0] > 0 || early[1], `${program}: buttons enabled before the program runs`);
+    expect(early[0] || early[1], `${program}: buttons enabled before the program runs`);
     await browser.until("Number(document.getElementById('screen').dataset.frames) >= 1");
     await new Promise((r) => setTimeout(r, 100));
     expect(!(await browser.evaluate("document.getElementById('screen').dataset.ended")), `${program}: a click while loading ended it`);

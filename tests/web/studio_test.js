@@ -267,7 +267,7 @@ const checks = {
     // timer runs, before the picture is done.
     await browser.until("document.getElementById('studio-status').textContent.startsWith('Making')", 5000);
     const answered = await browser.evaluate(`new Promise((resolve) => {
-      const box = document.getElementById("guides");
+      const box = document.getElementById("invert");
       const was = box.checked;
       box.click();
       setTimeout(() => resolve([box.checked !== was, Number(document.getElementById("result").dataset.done)]), 50);
@@ -276,7 +276,7 @@ const checks = {
     expect(answered[1] === before, "the picture was done before the page could be asked (too small to tell)");
     expect((await nextResult(browser, before, 240000)) === "", "the big map is refused");
     const got = await downloaded(browser);
-    expect(got.width === side && got.height > side, `the big stereogram is ${got.width} x ${got.height}`);
+    expect(got.width === side && got.height === side, `the big stereogram is ${got.width} x ${got.height}`);
     console.log("busy: the page answered while a 4096 x 4096 stereogram was made");
   },
 

@@ -199,6 +199,7 @@
         fitCanvas();
         status.textContent = lastError || "";
         running = true;
+        canvas.dataset.running = "1";
         for (const button of buttons.querySelectorAll("button")) button.disabled = false;
       },
       paint(rgba, width, height) {
