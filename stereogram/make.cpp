@@ -41,12 +41,59 @@ void copy_pixel(Stereogram& picture, int y, int to, int from) {
   }
 }
 
-void strip_method(const DepthMap& map, const MakeOptions& options, Stereogram& picture) {
-  // Each depth's whole distance, by the map's sample (the map is floats).
+// The colour a pixel takes when the strip cannot copy one without an echo:
+// fresh pattern, the same for the same place and options whatever the map.
+// Random dots: a colour drawn from the seed and the place; a texture: the
+// tile's pixel half a tile across and down from the one the strip holds.
+void fill_fresh(Stereogram& picture, const Pattern& pattern, std::uint32_t seed, int x, int y) {
+  const std::size_t at = static_cast<std::size_t>(y) * picture.width + x;
+  if (pattern.indexed) {
+    std::uint64_t h = (std::uint64_t{seed} << 32 | static_cast<std::uint32_t>(y)) * 0x9E3779B97F4A7C15ull + x;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    picture.pixels[at] = static_cast<std::uint8_t>((h ^ (h >> 31)) % dot_colours);
+    return;
+  }
+  // Half a tile across, and a few rows further down each tile along, so that
+  // fresh pixels a tile apart do not repeat each other.
+  const int u = (x + pattern.width / 2) % pattern.width;
+  const int v = static_cast<int>((y + pattern.height / 2 + 13LL * (x / pattern.width)) % pattern.height);
+  std::copy_n(&pattern.pixels[3 * (static_cast<std::size_t>(v) * pattern.width + u)], 3, &picture.pixels[3 * at]);
+}
+
+// Each pixel right of the strip copies the pixel its depth's distance to its
+// left, unless that pixel's colour already repeats between the two, at a
+// distance shorter than the pixel's own by more than one: the copy would then
+// repeat at that other distance too (an echo, a second relief to the eye, as
+// where a long distance copies from an area that repeats at a short one). Such
+// a pixel takes fresh pattern instead, and the pixels that copy it later
+// repeat it at their own distance only. A slope's neighbouring distances, one
+// apart, are no echo.
+//
+// Colours are followed by where they came from: a strip column or a fresh
+// pixel, `origin`; `last` is the origin's latest pixel so far and `earlier`
+// each pixel's previous one of the same origin.
+void strip_method(const DepthMap& map, const MakeOptions& options, const Pattern& pattern, Stereogram& picture) {
+  const int width = picture.width;
+  std::vector<int> origin(width), earlier(width), last(2 * static_cast<std::size_t>(width));
   for (int y = 0; y < picture.height; ++y) {
     const float* depth = &map.depth[static_cast<std::size_t>(y) * map.width];
-    for (int x = options.far; x < picture.width; ++x) {
-      copy_pixel(picture, y, x, x - strip_distance(depth[x], options.far, options.near, options.cross_eyed));
+    std::fill(last.begin(), last.end(), -1);
+    for (int x = 0; x < options.far; ++x) origin[x] = last[x] = x, earlier[x] = -1;
+    for (int x = options.far; x < width; ++x) {
+      const int d = strip_distance(depth[x], options.far, options.near, options.cross_eyed);
+      const int from = origin[x - d];
+      bool echo = false;
+      for (int p = last[from]; p > x - d && !echo; p = earlier[p]) echo = x - p >= options.near && x - p < d - 1;
+      if (echo) {
+        origin[x] = width + x;
+        fill_fresh(picture, pattern, options.seed, x, y);
+      } else {
+        origin[x] = from;
+        copy_pixel(picture, y, x, x - d);
+      }
+      earlier[x] = last[origin[x]];
+      last[origin[x]] = x;
     }
   }
 }
@@ -147,9 +194,14 @@ Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options, cons
   picture.pixels.resize(static_cast<std::size_t>(map.width) * map.height * (pattern.indexed ? 1 : 3));
   if (options.method == Method::strip) {
     fill_pattern(picture, pattern, options.far);
-    strip_method(map, options, picture);
+    strip_method(map, options, pattern, picture);
   } else {
     fill_pattern(picture, pattern, map.width);
+    // A texture tiled across would repeat a tile apart wherever nothing is
+    // copied over it (what only one eye sees): an echo of the far distance.
+    // Past the first tile it is fresh pattern instead.
+    for (int y = 0; !pattern.indexed && y < map.height; ++y)
+      for (int x = options.far; x < map.width; ++x) fill_fresh(picture, pattern, options.seed, x, y);
     ray_method(map, options, picture);
   }
   return options.guides ? with_guides(picture, options.far) : picture;

@@ -2,7 +2,8 @@
 // the programs draw with:
 // - strip: a strip of pattern `far` pixels wide at the left edge, and every
 //   further pixel a copy of the pixel its depth's repeat distance to its left
-//   (korvelan's method);
+//   (korvelan's method), or fresh pattern where the copy would also repeat
+//   at another depth's distance (an echo);
 // - ray: both eyes' rays cast at the map standing as a relief, a pixel linked
 //   to where the other eye sees the same point only when both eyes see it
 //   (velumira's method, for any depth map).

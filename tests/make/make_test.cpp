@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,8 +137,10 @@ TEST(RayLinks, NearSquareOverFarPlaneLeavesAnUnlinkedBandOfTheGeometrysWidth) {
 }
 
 // The strip method, every pixel right of the strip: its colour is the one its
-// depth's whole distance to the left, over both eye modes and both patterns.
-TEST(Make, StripRepeatsEveryPixelAtItsDepthsDistance) {
+// depth's whole distance to the left, or fresh pattern where that copy would
+// echo, over both eye modes and both patterns. Fresh pixels are few: the
+// dome's slopes and the square's edges.
+TEST(Make, StripRepeatsEveryPixelAtItsDepthsDistanceOrIsFresh) {
   const DepthMap map = square_map(400, 120, 40, 90, true);
   stereogram::RgbPicture texture{3, 2, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180}};
   for (const bool textured : {false, true}) {
@@ -151,16 +155,92 @@ TEST(Make, StripRepeatsEveryPixelAtItsDepthsDistance) {
       const Stereogram picture = stereogram::make_stereogram(map, options);
       ASSERT_EQ(picture.indexed, !textured);
       const int bytes = textured ? 3 : 1;
+      auto same = [&](int y, int x, int other) {
+        return std::equal(&picture.pixels[(y * map.width + x) * bytes], &picture.pixels[(y * map.width + x + 1) * bytes],
+                          &picture.pixels[(y * map.width + other) * bytes]);
+      };
+      int repeating = 0, all = 0;
       for (int y = 0; y < map.height; ++y) {
         for (int x = options.far; x < map.width; ++x) {
           const int d = stereogram::strip_distance(map.depth[y * map.width + x], 50, 33, cross_eyed);
           ASSERT_GE(d, 33);
           ASSERT_LE(d, 50);
-          for (int c = 0; c < bytes; ++c) {
-            ASSERT_EQ(picture.pixels[(y * map.width + x) * bytes + c], picture.pixels[(y * map.width + x - d) * bytes + c])
-                << x << ", " << y;
+          repeating += same(y, x, x - d);
+          ++all;
+        }
+      }
+      EXPECT_GT(repeating, all * 9 / 10);
+    }
+  }
+}
+
+// No echoes: a pair of pixels a depth's distance apart shares its colour only
+// where the relief stands at that distance (for a strip copy, at the pair's
+// right pixel; for a ray link, at its middle), or by chance as often as any
+// two pixels of the picture do. Over plateaus at three depths, both methods,
+// both eye modes, random dots and a texture.
+TEST(Make, NoPixelAlsoRepeatsAtAnotherDepthsDistance) {
+  const int width = 600, height = 200, far = 75, near = 50;
+  DepthMap map{width, height, std::vector<float>(static_cast<std::size_t>(width) * height, 0.0f)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double dx = x - 330, dy = y - 100;
+      float t = x > 120 && x < 520 && y > 30 && y < 170 ? 0.5f : 0.0f;
+      if (dx * dx + dy * dy < 60 * 60) t = 1;
+      map.depth[static_cast<std::size_t>(y) * width + x] = t;
+    }
+  }
+  stereogram::RgbPicture texture{50, 40, std::vector<std::uint8_t>(50 * 40 * 3)};
+  std::mt19937 random(9);
+  for (std::uint8_t& c : texture.rgb) c = static_cast<std::uint8_t>(random() % 6 * 50);
+  for (const Method method : {Method::strip, Method::ray}) {
+    for (const bool cross_eyed : {false, true}) {
+      for (const bool textured : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (method == Method::ray ? "ray" : "strip") << (cross_eyed ? ", cross-eyed" : "")
+                                        << (textured ? ", texture" : ""));
+        MakeOptions options;
+        options.method = method;
+        options.far = far;
+        options.near = near;
+        options.cross_eyed = cross_eyed;
+        options.seed = 21;
+        if (textured) options.texture = &texture;
+        const Stereogram picture = stereogram::make_stereogram(map, options);
+        const int bytes = textured ? 3 : 1;
+        auto colour = [&](int x, int y) {
+          const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * width + x) * bytes];
+          return textured ? p[0] << 16 | p[1] << 8 | p[2] : p[0];
+        };
+        // How often two pixels share a colour by chance.
+        std::map<int, double> share;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) share[colour(x, y)] += 1.0 / (width * height);
+        double chance = 0;
+        for (const auto& [c, p] : share) chance += p * p;
+        auto distance_at = [&](int x, int y) {
+          return stereogram::strip_distance(map.depth[static_cast<std::size_t>(y) * width + x], far, near, cross_eyed);
+        };
+        std::set<int> plateaus;
+        for (const float t : {0.0f, 0.5f, 1.0f}) plateaus.insert(stereogram::strip_distance(t, far, near, cross_eyed));
+        long pairs = 0, echoes = 0;
+        for (int y = 0; y < height; ++y) {
+          for (const int d : plateaus) {
+            for (int left = 0; left + d < width; ++left) {
+              const int right = left + d;
+              // Where the relief stands at this distance, the pair is meant.
+              const int owner[2] = {method == Method::strip ? right : (left + right) / 2,
+                                    method == Method::strip ? right : (left + right + 1) / 2};
+              if (std::abs(distance_at(owner[0], y) - d) <= 1 || std::abs(distance_at(owner[1], y) - d) <= 1) continue;
+              // The strip of pattern repeats nothing.
+              if (method == Method::strip && right < far) continue;
+              ++pairs;
+              echoes += colour(left, y) == colour(right, y);
+            }
           }
         }
+        ASSERT_GT(pairs, width * height / 2);
+        EXPECT_LE(static_cast<double>(echoes) / pairs, 1.5 * chance + 0.002)
+            << echoes << " echoes in " << pairs << " pairs; by chance " << chance;
       }
     }
   }

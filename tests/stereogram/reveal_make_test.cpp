@@ -5,6 +5,7 @@
 // their links; the reveal takes the repeat on the left.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,9 +101,20 @@ Made make(const Case& c) {
         const float* depth = &map.depth[static_cast<std::size_t>(y) * width];
         int* truth = &m.distance[static_cast<std::size_t>(y) * width];
         if (c.method == Method::strip) {
-            for (int x = options.far; x < width; ++x) {
-                truth[x] = stereogram::strip_distance(depth[x], options.far, options.near, c.cross_eyed);
+            // A pixel that took fresh pattern rather than echo is known by the
+            // first pixel on its right that copies it.
+            auto same = [&](int x, int other) {
+                const std::size_t row = static_cast<std::size_t>(y) * width;
+                return std::equal(&m.picture.rgb[3 * (row + x)], &m.picture.rgb[3 * (row + x + 1)], &m.picture.rgb[3 * (row + other)]);
+            };
+            for (int x = width - 1; x >= options.far; --x) {
+                const int d = stereogram::strip_distance(depth[x], options.far, options.near, c.cross_eyed);
+                if (same(x, x - d)) {
+                    truth[x] = d;
+                    if (x - d >= options.far && truth[x - d] <= 0) truth[x - d] = -d;  // its right partner, for now
+                }
             }
+            for (int x = options.far; x < width; ++x) truth[x] = std::abs(truth[x]);
             continue;
         }
         for (int x = 0; x < width; ++x) distances[x] = stereogram::repeat_distance(depth[x], options.far, options.near, false);
@@ -155,7 +167,10 @@ TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
         const double step = 255.0 / (c.far - c.near);
         std::size_t counted = 0, within = 0;
         for (std::size_t i = 0; i < found.distance.size(); ++i) {
-            if (m.distance[i] == 0 || found.distance[i] != m.distance[i]) continue;
+            // A fresh pixel, known by its partner on the right, stands for
+            // its partner's depth.
+            const int own = stereogram::strip_distance(static_cast<float>(scene.depth[i]), c.far, c.near, c.cross_eyed);
+            if (m.distance[i] != own || found.distance[i] != own) continue;
             ++counted;
             ASSERT_EQ(depth.grey_alpha[2 * i + 1], 255);
             within += std::abs(depth.grey_alpha[2 * i] - 255.0 * scene.depth[i]) <= step + 0.5;
