@@ -19,6 +19,12 @@ int parse_count(const std::string& option, const std::string& text, int largest)
   return *value;
 }
 
+Method parse_method(const std::string& text) {
+  if (text == "strip") return Method::strip;
+  if (text == "ray") return Method::ray;
+  throw UsageError("--method: \"" + text + "\" is not strip or ray");
+}
+
 Size parse_size(const std::string& text) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos) throw UsageError("--size: \"" + text + "\" is not WIDTHxHEIGHT, e.g. 1920x1080");
@@ -89,7 +95,11 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
   RevealRequest r;
   reveal->add_option("IN", r.in_path, "the stereogram (PNG, JPEG, GIF or binary PGM; animated too); - is standard input")
       ->required();
-  std::string reveal_fps_text, reveal_far_text, reveal_near_text;
+  std::string reveal_fps_text, reveal_far_text, reveal_near_text, reveal_method_text = "strip";
+  reveal->add_option("--method", reveal_method_text,
+                     "how the stereogram was made, which places each depth: strip (default): at the pixel that "
+                     "copies; ray: at the middle of each linked pair, as the ray method and velumira link them")
+      ->option_text("strip|ray");
   reveal->add_option("--far", reveal_far_text,
                      "the repeat distance make gave the farthest depth, when known: grey then follows make's own "
                      "mapping, and make then reveal gives the map back")
@@ -127,6 +137,7 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
 
   if (reveal->parsed()) {
     if (r.out_path.empty()) throw UsageError("--output: no file named");
+    r.method = parse_method(reveal_method_text);
     if (reveal->count("--fps")) r.fps = parse_count("--fps", reveal_fps_text, 100);
     if (reveal->count("--far")) r.far = parse_count("--far", reveal_far_text, max_side);
     if (reveal->count("--near")) r.near = parse_count("--near", reveal_near_text, max_side);
@@ -138,9 +149,7 @@ Request parse_command_line(int argc, const char* const* argv, std::uint32_t cloc
     return r;
   }
 
-  if (method_text == "strip") m.method = Method::strip;
-  else if (method_text == "ray") m.method = Method::ray;
-  else throw UsageError("--method: \"" + method_text + "\" is not strip or ray");
+  m.method = parse_method(method_text);
   if (!seed_text.empty() || make->count("--seed")) {
     const std::optional<std::uint32_t> seed = platform::parse_decimal<std::uint32_t>(seed_text);
     if (!seed) throw UsageError("--seed: \"" + seed_text + "\" is not a number from 0 to 4294967295");

@@ -38,6 +38,7 @@ struct MakeRequest {
 
 struct RevealRequest {
   std::string in_path, out_path;
+  Method method = Method::strip;  // how the stereogram was made: where a distance's depth stands
   bool cross_eyed = false;
   std::optional<int> far, near;  // make's, when known: grey follows its mapping
   bool distances = false;        // write each pixel's repeat distance, 16-bit

@@ -99,7 +99,7 @@ void reveal(const stereogram::RevealRequest& request) {
     }
     lossy = lossy || frame->lossy;
     const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(
-        stereogram::rgb_of(*frame), stereogram::RevealOptions{request.cross_eyed, request.far, request.near});
+        stereogram::rgb_of(*frame), stereogram::reveal_options(request));
     writer->add({depth.width, depth.height, 2, depth.grey_alpha});
   }
   writer->finish();

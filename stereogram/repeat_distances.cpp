@@ -436,7 +436,8 @@ int longest_searched_distance(int width) { return std::min(width - 1, (width + 1
 RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
   const int width = stereogram.width;
   const int height = stereogram.height;
-  RepeatDistances found{width, height, std::vector<int>(static_cast<std::size_t>(width) * height, 0)};
+  RepeatDistances found{width, height, std::vector<int>(static_cast<std::size_t>(width) * height, 0),
+                        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0)};
   const int shortest = shortest_searched_distance(width);
   const int longest = longest_searched_distance(width);
   if (width <= 0 || height <= 0 || shortest > longest) return found;
@@ -486,7 +487,9 @@ RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
       const int m_to = width - first;
       solver.solve(mirrored, m_from, m_to, right.data());
       for (int i = first; i <= x; ++i) {
-        if (out[i] == 0) out[i] = right[width - 1 - i];
+        if (out[i] != 0) continue;
+        out[i] = right[width - 1 - i];
+        found.on_right[static_cast<std::size_t>(y) * width + i] = out[i] != 0;
       }
       x = first - 1;
     }

@@ -2,6 +2,7 @@
 // Each pixel's repeat distance in a single-image stereogram: how far along its
 // row the pixel is repeated exactly.
 
+#include <cstdint>
 #include <vector>
 
 #include "stereogram/pictures.h"
@@ -19,6 +20,7 @@ struct RepeatDistances {
   int width = 0;
   int height = 0;
   std::vector<int> distance;
+  std::vector<std::uint8_t> on_right;  // 1 where the distance is to the pixel on the right
 };
 
 // The distance from each pixel to the pixel on its left that it repeats; for

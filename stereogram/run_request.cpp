@@ -103,11 +103,16 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
+  const RepeatDistances found = find_repeat_distances(rgb_of(*picture));
   Revealed revealed;
-  revealed.distances = find_repeat_distances(rgb_of(*picture));
-  revealed.depth = depth_of(revealed.distances, RevealOptions{request.cross_eyed, request.far, request.near});
-  revealed.note = reveal_note(request.in_path, picture->lossy, revealed.distances);
+  revealed.distances = relief_distances(found, reveal_options(request));
+  revealed.depth = depth_of(revealed.distances, reveal_options(request));
+  revealed.note = reveal_note(request.in_path, picture->lossy, found);
   return revealed;
+}
+
+RevealOptions reveal_options(const RevealRequest& request) {
+  return {request.cross_eyed, request.far, request.near, request.method};
 }
 
 std::string reveal_note(const std::string& path, bool lossy, const RepeatDistances& found) {

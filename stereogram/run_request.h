@@ -17,6 +17,7 @@
 #include "stereogram/picture_input.h"
 #include "stereogram/pictures.h"
 #include "stereogram/repeat_distances.h"
+#include "stereogram/reveal.h"
 
 namespace stereogram {
 
@@ -37,10 +38,11 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 struct Revealed {
   GreyAlphaPicture depth;
-  RepeatDistances distances;
+  RepeatDistances distances;  // placed where their depths stand
   std::string note;  // a line to show beside the result, or empty
 };
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read);
+RevealOptions reveal_options(const RevealRequest& request);
 // The line said about what was revealed of the stereogram at `path`: that it
 // is a JPEG, or that little of it repeats; empty when all is well.
 std::string reveal_note(const std::string& path, bool lossy, const RepeatDistances& found);

@@ -193,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int studio_run(const char* line) {
         if (!writer) writer.emplace("animation.png", frames.count(), fps, r->loop, 1, gather);
         if (frame->lossy) message = stereogram::lossy_note(r->in_path);
         stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(
-            stereogram::rgb_of(*frame), stereogram::RevealOptions{r->cross_eyed, r->far, r->near});
+            stereogram::rgb_of(*frame), stereogram::reveal_options(*r));
         writer->add({depth.width, depth.height, 2, depth.grey_alpha});
         show(depth);
         studio_frame_made(rgba.data(), depth.width, depth.height, index++, frames.count(), fps);

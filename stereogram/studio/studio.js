@@ -33,6 +33,7 @@
   }
   $(flag("cross-eyed") ? "cross-eyed" : "wall-eyed").checked = true;
   $("reveal-cross-eyed").checked = flag("cross-eyed");
+  $("reveal-method").value = params.get("method") === "ray" ? "ray" : "strip";
   $("invert").checked = flag("invert");
   $("guides").checked = flag("guides");
   $("seed").value = params.get("seed") ?? String(crypto.getRandomValues(new Uint32Array(1))[0]);
@@ -100,6 +101,7 @@
     if (state.mode === "reveal") {
       const w = ["reveal", state.stereogram, "-o", "depth.png"];
       if ($("reveal-cross-eyed").checked) w.push("--cross-eyed");
+      if ($("reveal-method").value !== "strip") w.push("--method", $("reveal-method").value);
       return w;
     }
     const w = ["make", ...(state.frames || [state.depth]), "-o", "stereogram.png"];
@@ -406,12 +408,14 @@
     $("dots").checked = true;
     changed();
   });
-  $("reveal-cross-eyed").addEventListener("change", () => {
-    if (state.stereogram) {
-      state.mode = "reveal";
-      go();
-    }
-  });
+  for (const id of ["reveal-cross-eyed", "reveal-method"]) {
+    $(id).addEventListener("change", () => {
+      if (state.stereogram) {
+        state.mode = "reveal";
+        go();
+      }
+    });
+  }
   $("full-screen").addEventListener("click", () => {
     const frame = $("result-frame");
     if (document.fullscreenElement) document.exitFullscreen();

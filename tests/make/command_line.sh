@@ -68,6 +68,7 @@ make empty.pgm -o x.png|empty.pgm: the picture has no pixels
 make narrow.pgm -o x.png --far 50|narrow.pgm: the depth map is 40 pixels wide
 make map.pgm -o x.png --texture dot.pgm|dot.pgm: the texture is 1 x 1 pixel; at least 2 x 2
 make map.pgm -o x.png --method cone|--method
+reveal map.pgm -o x.png --method cone|--method: "cone" is not strip or ray
 make map.pgm -o x.png --far 0|--far
 make map.pgm -o x.png --far 40 --near 40|--near 40
 make map.pgm -o x.png --size 10|--size

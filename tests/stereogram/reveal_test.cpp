@@ -133,7 +133,8 @@ TEST(Reveal, TinyPicturesAreNoCrash) {
 TEST(Reveal, GreyFollowsTheDistance) {
     const samples::DepthMap map = samples::steps(width, height);
     const samples::Sample s = samples::strip_copy(map, 80, 120, Pattern::random_dots, 11);
-    const stereogram::RepeatDistances found = stereogram::find_repeat_distances(s.picture);
+    const stereogram::RepeatDistances found =
+        stereogram::placed(stereogram::find_repeat_distances(s.picture), stereogram::Method::strip, false);
     for (const bool cross_eyed : {false, true}) {
         const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(s.picture, cross_eyed);
         std::size_t decided = 0, stray = 0;

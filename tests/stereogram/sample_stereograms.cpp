@@ -40,6 +40,10 @@ public:
 
     Colour at(int x, int y) {
         if (pattern_ == Pattern::random_dots) return palette_[byte()];
+        if (pattern_ == Pattern::grey_dots) {
+            const std::uint8_t g = byte();
+            return {g, g, g};
+        }
         if (pattern_ == Pattern::black_and_white) return byte() < 128 ? Colour{0, 0, 0} : Colour{255, 255, 255};
         return tile_[(y % tile_height) * tile_width_ + x % tile_width_];
     }
@@ -68,6 +72,7 @@ Sample empty_sample(const DepthMap& map) {
     Sample s;
     s.picture = {map.width, map.height, std::vector<std::uint8_t>(3 * map.depth.size())};
     s.distance.assign(map.depth.size(), 0);
+    s.placed.assign(map.depth.size(), 0);
     return s;
 }
 
@@ -103,6 +108,35 @@ DepthMap dome(int width, int height) {
     return map;
 }
 
+DepthMap terrain(int width, int height) {
+    DepthMap map{width, height, std::vector<double>(static_cast<std::size_t>(width) * height, 0.0)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = 6.28 * x / width, v = 6.28 * y / height;
+            const double z = 0.5 + 0.3 * std::sin(1.5 * u + 0.5) * std::cos(v) + 0.2 * std::sin(2.7 * u - 1.9 * v);
+            map.depth[static_cast<std::size_t>(y) * width + x] = std::clamp(z, 0.0, 1.0);
+        }
+    }
+    return map;
+}
+
+Sample enlarged(const Sample& sample) {
+    const int w = sample.picture.width, h = sample.picture.height;
+    Sample big;
+    big.picture = {2 * w, 2 * h, std::vector<std::uint8_t>(12 * static_cast<std::size_t>(w) * h)};
+    big.distance.assign(4 * static_cast<std::size_t>(w) * h, 0);
+    big.placed = big.distance;
+    for (int y = 0; y < 2 * h; ++y) {
+        for (int x = 0; x < 2 * w; ++x) {
+            const std::size_t from = static_cast<std::size_t>(y / 2) * w + x / 2, to = static_cast<std::size_t>(y) * 2 * w + x;
+            std::copy_n(&sample.picture.rgb[3 * from], 3, &big.picture.rgb[3 * to]);
+            big.distance[to] = 2 * sample.distance[from];
+            big.placed[to] = 2 * sample.placed[from];
+        }
+    }
+    return big;
+}
+
 Sample strip_copy(const DepthMap& map, int near, int far, Pattern pattern, unsigned seed) {
     Sample s = empty_sample(map);
     // Crossed eyes (near longer than far): the strip is as wide as the
@@ -119,6 +153,7 @@ Sample strip_copy(const DepthMap& map, int near, int far, Pattern pattern, unsig
             const int d = static_cast<int>(std::llrint(far - (far - near) * map.depth[i]));
             put(s.picture, x, y, get(s.picture, x - d, y));
             s.distance[i] = d;
+            s.placed[i] = d;
         }
     }
     return s;
@@ -149,6 +184,7 @@ Sample symmetric_links(const DepthMap& map, int near, int far, Pattern pattern, 
                 visible = (x - t < 0 || z[x - t] < zt) && (x + t >= width || z[x + t] < zt);
             }
             if (!visible) continue;
+            s.placed[static_cast<std::size_t>(y) * width + x] = separation;
             // Keep every pixel linked to at most one on its right.
             for (int k = same[left]; k != left && k != right; k = same[left]) {
                 if (k < right) {

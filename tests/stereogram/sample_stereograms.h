@@ -23,17 +23,27 @@ struct DepthMap {
 DepthMap steps(int width, int height);
 // A dome rising smoothly from the far plane, and a ramp beside it.
 DepthMap dome(int width, int height);
+// Rolling hills and valleys over the whole depth range, with no step.
+DepthMap terrain(int width, int height);
 
-// Random dots of 256 random colours, of black and white only, or a picture
-// with fine detail.
-enum class Pattern { random_dots, black_and_white, picture };
+// Random dots of 256 random colours, of 256 greys, of black and white only,
+// or a picture with fine detail.
+enum class Pattern { random_dots, grey_dots, black_and_white, picture };
 
 struct Sample {
     stereogram::RgbPicture picture;
     // Per pixel: the distance to the pixel on its left it repeats, or else to
     // the pixel on its right that repeats it, or 0 for a pixel with neither.
     std::vector<int> distance;
+    // Per pixel: the distance of the depth the picture shows there, where
+    // the depth map had it (for a strip copy, the pixel that copies; for a
+    // link, the point between its two pixels), or 0 where nothing shows it.
+    std::vector<int> placed;
 };
+
+// The sample enlarged twice in both directions, each pixel a block of four,
+// and its distances with it.
+Sample enlarged(const Sample& sample);
 
 // A strip of pattern at the left as wide as the longest distance; every
 // further pixel a copy of the one its depth's distance to the left (`far` at

@@ -6,7 +6,7 @@
 //   make      a table of depth maps (PNG 8 and 16-bit, PGM, JPEG, alpha) and of
 //             option sets from the address
 //   controls  each control changes the picture as its option does
-//   reveal    a stereogram revealed, wall- and cross-eyed; a JPEG's note
+//   reveal    a stereogram revealed, wall- and cross-eyed, strip and ray; a JPEG's note
 //   hostile   refused files give the tool's line in data-error, and the studio
 //             goes on with the next file
 //   busy      the page answers while a 4096 x 4096 stereogram is made
@@ -205,7 +205,8 @@ const checks = {
 
   async reveal(browser, base) {
     await openStudio(browser, base);
-    const cases = [[["--seed", "3"], []], [["--seed", "4", "--cross-eyed", "--method", "ray"], ["--cross-eyed"]]];
+    const cases = [[["--seed", "3"], []],
+                   [["--seed", "4", "--cross-eyed", "--method", "ray"], ["--cross-eyed", "--method", "ray"]]];
     for (const [makeArgs, revealArgs] of cases) {
       const stereogram = path.join(work, `stereogram-${makeArgs[1]}.png`);
       execToolTo(["make", maps.grey8, ...makeArgs], stereogram);
@@ -214,6 +215,10 @@ const checks = {
         const clicked = await doneCount(browser);
         await browser.evaluate("document.getElementById('reveal-cross-eyed').click()");
         await nextResult(browser, clicked);
+        const chosen = await doneCount(browser);
+        await browser.evaluate(
+          "const m = document.getElementById('reveal-method'); m.value = 'ray'; m.dispatchEvent(new Event('change'))");
+        await nextResult(browser, chosen);
       }
       const before = await doneCount(browser);
       await choose(browser, "#stereogram", stereogram);
