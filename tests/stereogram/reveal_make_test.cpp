@@ -151,32 +151,43 @@ TEST_P(RevealMade, FindsTheDistancesMakeUsed) {
 INSTANTIATE_TEST_SUITE_P(Table, RevealMade, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Make, then reveal with make's own far and near: the depth map's grey comes
-// back within one distance step (255 / (far - near) levels) wherever the
-// distance was found right, in both eye modes. (A ray-linked pair stands for
-// the depth at its middle, which the reveal does not yet place there.)
+// Make, then reveal with make's own far and near and method: the distances
+// stand where the depth map had them (95% of the known pixels within 1 px
+// of their own depth's distance), and there the depth map's grey comes back
+// within one distance step (255 / (far - near) levels), for both methods in
+// both eye modes.
 TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
     for (const Case& c : {Case{"strip", Method::strip, false, Scene::dome, 60, 90},
-                          Case{"strip_cross_eyed", Method::strip, true, Scene::dome, 60, 90}}) {
+                          Case{"strip_cross_eyed", Method::strip, true, Scene::dome, 60, 90},
+                          Case{"ray", Method::ray, false, Scene::dome, 60, 90},
+                          Case{"ray_cross_eyed", Method::ray, true, Scene::dome, 60, 90}}) {
         SCOPED_TRACE(c.name);
         const Made m = make(c);
         const samples::DepthMap scene = samples::dome(width, height);
-        const stereogram::RepeatDistances found = stereogram::find_repeat_distances(m.picture);
-        const stereogram::GreyAlphaPicture depth =
-            stereogram::depth_of(found, stereogram::RevealOptions{c.cross_eyed, c.far, c.near});
+        const stereogram::RevealOptions options{c.cross_eyed, c.far, c.near, c.method};
+        const stereogram::RepeatDistances found =
+            stereogram::relief_distances(stereogram::find_repeat_distances(m.picture), options);
+        const stereogram::GreyAlphaPicture depth = stereogram::depth_of(found, options);
         const double step = 255.0 / (c.far - c.near);
-        std::size_t counted = 0, within = 0;
+        std::size_t known = 0, counted = 0, graded = 0, within = 0;
         for (std::size_t i = 0; i < found.distance.size(); ++i) {
-            // A fresh pixel, known by its partner on the right, stands for
-            // its partner's depth.
-            const int own = stereogram::strip_distance(static_cast<float>(scene.depth[i]), c.far, c.near, c.cross_eyed);
-            if (m.distance[i] != own || found.distance[i] != own) continue;
+            if (found.distance[i] == 0) continue;
+            ++known;
+            const float t = static_cast<float>(scene.depth[i]);
+            const double own = c.method == Method::strip ? stereogram::strip_distance(t, c.far, c.near, c.cross_eyed)
+                                                         : stereogram::repeat_distance(t, c.far, c.near, c.cross_eyed);
+            if (std::abs(found.distance[i] - own) > 1) continue;
             ++counted;
+            // The strip's distances are whole: there the grey of the very
+            // distance is checked.
+            if (c.method == Method::strip && found.distance[i] != own) continue;
+            ++graded;
             ASSERT_EQ(depth.grey_alpha[2 * i + 1], 255);
             within += std::abs(depth.grey_alpha[2 * i] - 255.0 * scene.depth[i]) <= step + 0.5;
         }
-        EXPECT_GT(counted, static_cast<std::size_t>(width * height / 2));
-        EXPECT_EQ(within, counted);
+        EXPECT_GT(graded, static_cast<std::size_t>(width * height / 2));
+        EXPECT_GE(counted, known * 95 / 100) << known << " known";
+        EXPECT_EQ(within, graded);
     }
 }
 

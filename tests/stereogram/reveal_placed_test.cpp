@@ -156,6 +156,7 @@ TEST_P(RevealPlaced, FindsEachDepthWhereTheMapHadIt) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < strip - 2; ++x) shown += found.distance[static_cast<std::size_t>(y) * width + x] != 0;
         EXPECT_LE(shown, static_cast<std::size_t>(two_colours ? strip * height / 4 : height));
+        RecordProperty("strip_shown", std::to_string(double(shown) / (strip * height)));
     }
 
     // Over the whole depth range (all but the terrain, which stays inside
