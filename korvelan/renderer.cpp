@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "korvelan/surfaces.h"
+#include "platform/floating_point.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
 
@@ -254,6 +255,8 @@ void draw_surface_pass(int index, int strip_width, bool random_dot_mode, bool cr
       platform::plot_pixel(x, y, colour);
     }
   }
+  // The surface's arithmetic, where the processor does not trap.
+  platform::check_arithmetic_faults();
 }
 
 }  // namespace korvelan

@@ -1,10 +1,14 @@
-// The control registers of both floating-point units, written whole, so a
-// thread's settings do not depend on what the system started it with.
+// On x86, the control registers of both floating-point units, written whole,
+// so a thread's settings do not depend on what the system started it with;
+// elsewhere, the C library's floating-point environment.
 #include "platform/floating_point.h"
 
+#include <cfenv>
 #include <cstdint>
 
 namespace platform {
+
+#if defined(__x86_64__) || defined(__i386__)
 namespace {
 
 // Exception bits in the order both units use: invalid 1, denormal 2, zero
@@ -34,5 +38,31 @@ void load(unsigned masks) {
 void trap_arithmetic_faults() { load(all_exceptions & ~trapped); }
 
 void mask_arithmetic_faults() { load(all_exceptions); }
+
+#else
+
+namespace {
+constexpr int trapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+}
+
+void trap_arithmetic_faults() {
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
+#ifdef __GLIBC__
+  // Trapped where the processor can (most arm64 ones cannot: the explicit
+  // checks stand in for it).
+  feenableexcept(trapped);
+#endif
+}
+
+void mask_arithmetic_faults() {
+  std::fesetround(FE_TONEAREST);
+#ifdef __GLIBC__
+  fedisableexcept(FE_ALL_EXCEPT);
+#endif
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+#endif
 
 }  // namespace platform

@@ -25,14 +25,15 @@ inline constexpr std::uint8_t unseen = 4;
 // x or a y lies on a grid bar, the columns of each row inside the disc (one
 // range, as x rises with the column), and those inside the heart (a few runs).
 //
-// The tables are worked out in table_real. On WebAssembly extended precision is
-// a 128-bit type done in software and makes the tables slow to work out; there
-// double gives the very same tables for the area the program draws, every
-// entry (a test compares them), in a fraction of the time.
-#ifdef __EMSCRIPTEN__
-using table_real = double;
-#else
+// The tables are worked out in table_real. Without the x87 (WebAssembly,
+// arm64) extended precision is a 128-bit type done in software and makes the
+// tables slow to work out; there double gives the very same tables for the
+// area the program draws, every entry (a test compares them), in a fraction
+// of the time.
+#if defined(__x86_64__) || defined(__i386__)
 using table_real = extended;
+#else
+using table_real = double;
 #endif
 
 class LinkTables {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/floating_point.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "velumira/links.h"
@@ -59,6 +60,8 @@ void render_stereogram(bool depth_mode, bool cross_eyed) {
       platform::plot_pixel(xs[j], ys[j], depth_mode ? colour_of_step[step] : platform::read_pixel(j, i));
     }
   }
+  // The rays' arithmetic, where the processor does not trap.
+  platform::check_arithmetic_faults();
 }
 
 }  // namespace velumira

@@ -1,6 +1,7 @@
 // The fault report on Linux: SIGFPE's handler finds the fault address and the
 // chain of calling frames, closes the window, writes the report and exits with
 // the error number.
+#include <cfenv>
 #include <csignal>
 #include <cstdint>
 #include <execinfo.h>
@@ -23,11 +24,19 @@ extern const char etext;
 namespace platform {
 namespace {
 
+// Where the faulting instruction is, from the state the signal saved.
+std::uintptr_t faulting_instruction(const ucontext_t& context) {
 #if defined(__x86_64__)
-constexpr int instruction_pointer = REG_RIP;
+  return static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.pc);
 #else
-constexpr int instruction_pointer = REG_EIP;
+  (void)context;
+  return 0;  // unknown here: the chain's first frame in our own code stands for it
 #endif
+}
 
 bool own_code(std::uintptr_t address) {
   return address >= reinterpret_cast<std::uintptr_t>(&__executable_start) &&
@@ -42,9 +51,8 @@ int error_number(int signal_code) {
   }
 }
 
-void report_and_exit(int, siginfo_t* info, void* context) {
-  const auto fault_address =
-      static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[instruction_pointer]);
+// Writes the report of fault `number` at `fault_address` and ends the program.
+[[noreturn]] void report_and_exit_at(int number, std::uintptr_t fault_address) {
 
   // The chain of frames, by the unwinder (through the signal frame, so leaf
   // functions and library functions without frame pointers are followed too).
@@ -69,7 +77,6 @@ void report_and_exit(int, siginfo_t* info, void* context) {
   }
   close_graphics_window_after_fault();
 
-  const int number = error_number(info->si_code);
   const std::string_view text = fault_report(number, address, std::span(callers, count),
                                                reinterpret_cast<std::uintptr_t>(&__executable_start));
   for (const char* p = text.data(); p < text.data() + text.size();) {
@@ -80,7 +87,20 @@ void report_and_exit(int, siginfo_t* info, void* context) {
   _exit(number);
 }
 
+void report_and_exit(int, siginfo_t* info, void* context) {
+  report_and_exit_at(error_number(info->si_code), faulting_instruction(*static_cast<ucontext_t*>(context)));
+}
+
 }  // namespace
+
+void report_raised_fault(int fault_flags) {
+  const int number = fault_flags & FE_INVALID    ? error_invalid_operation
+                     : fault_flags & FE_OVERFLOW ? error_overflow
+                                                 : error_division_by_zero;
+  // The check is inlined where the arithmetic is: the address this call
+  // returns to is in that function.
+  report_and_exit_at(number, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
 
 void install_fault_traps() {
   trap_arithmetic_faults();

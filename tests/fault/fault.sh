@@ -51,7 +51,11 @@ CASES
 
 # With a window open: a fault on the window thread, and one on the program
 # thread while it holds the drawing surface's lock that the window thread waits
-# for. Each gives its report and exit code within a few seconds.
+# for. Each gives its report and exit code within a few seconds. Under
+# qemu-aarch64 this fixture now and then hangs before its report, one emulated
+# thread busy and the other waiting on a futex (an emulation hang: natively it
+# never does): there FAULT_WINDOW_CASES=skip leaves these cases out.
+[ "${FAULT_WINDOW_CASES:-}" = skip ] && echo "fault.sh: the cases with a window are left out" ||
 while read -r where kind code function; do
   status=0
   timeout 30 "${launcher[@]}" "$fixture" "$where" "$kind" >"$work/report" 2>"$work/err" || status=$?

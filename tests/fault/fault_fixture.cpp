@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/fault.h"
+#include "platform/floating_point.h"
 #include "platform/graphics.h"
 #include "platform/window_backend.h"
 #include "platform/window_thread.h"
@@ -26,13 +27,26 @@ namespace {
 volatile double zero = 0.0, huge = 1e300;
 volatile std::int64_t integer_zero = 0;
 
-[[gnu::noipa]] double divide() { return 1.0 / zero; }
-[[gnu::noipa, gnu::no_sanitize("integer-divide-by-zero")]] std::int64_t integer_divide() {
-  return std::int64_t{7} / integer_zero;
+// Each checks its arithmetic as the programs do where the processor does not
+// trap (on x86 the unit has trapped already).
+[[gnu::noipa]] double divide() {
+  const double quotient = 1.0 / zero;
+  platform::check_arithmetic_faults();
+  return quotient;
 }
-[[gnu::noipa]] double overflow() { return huge * huge; }
+[[gnu::noipa, gnu::no_sanitize("integer-divide-by-zero")]] std::int64_t integer_divide() {
+  const std::int64_t divisor = integer_zero;
+  platform::check_divisor(divisor);
+  return std::int64_t{7} / divisor;
+}
+[[gnu::noipa]] double overflow() {
+  const double product = huge * huge;
+  platform::check_arithmetic_faults();
+  return product;
+}
 [[gnu::noipa]] long long invalid() {
   const long long converted = std::llrint(huge);  // too large for 64 bits
+  platform::check_arithmetic_faults();
   return converted / 2;
 }
 
