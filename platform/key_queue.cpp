@@ -1,6 +1,5 @@
 #include "platform/key_queue.h"
 
-#include <chrono>
 
 namespace platform {
 
@@ -28,13 +27,6 @@ std::uint8_t KeyQueue::take_locked() {
 std::uint8_t KeyQueue::pop() {
   std::unique_lock lock(mutex_);
   arrived_.wait(lock, [&] { return !bytes_.empty(); });
-  return take_locked();
-}
-
-std::optional<std::uint8_t> KeyQueue::pop_for(int timeout_ms) {
-  std::unique_lock lock(mutex_);
-  if (!arrived_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !bytes_.empty(); }))
-    return std::nullopt;
   return take_locked();
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <span>
 
 namespace platform {
@@ -21,8 +20,6 @@ class KeyQueue {
   void push(std::span<const std::uint8_t> key);
   // Blocks until a byte is there and returns the oldest.
   std::uint8_t pop();
-  // The oldest byte, if one arrives within `timeout_ms`.
-  std::optional<std::uint8_t> pop_for(int timeout_ms);
   void clear();
   std::size_t size() const;
 

@@ -21,7 +21,7 @@ void push(KeyQueue& queue, std::initializer_list<std::uint8_t> key) {
 // Takes every byte there is, oldest first.
 std::vector<std::uint8_t> drain(KeyQueue& queue) {
   std::vector<std::uint8_t> bytes;
-  while (const auto byte = queue.pop_for(0)) bytes.push_back(*byte);
+  while (queue.size() > 0) bytes.push_back(queue.pop());
   return bytes;
 }
 
@@ -52,7 +52,6 @@ std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, std::initializer_l
 TEST(KeyQueue, GivesBytesOldestFirst) {
   KeyQueue queue;
   EXPECT_EQ(queue.size(), 0u);
-  EXPECT_FALSE(queue.pop_for(0).has_value());
   push(queue, {'a'});
   push(queue, {0, 59});
   push(queue, {27});
@@ -151,11 +150,6 @@ TEST(KeyQueue, ClearEmptiesIt) {
 
 // Waiting needs a second thread to end it; the web build has one thread.
 #ifndef __EMSCRIPTEN__
-TEST(KeyQueue, PopForGivesUpWhenNothingArrives) {
-  KeyQueue queue;
-  EXPECT_FALSE(queue.pop_for(20).has_value());
-}
-
 TEST(KeyQueue, BlockingPopReturnsABytePushedByAnotherThread) {
   KeyQueue queue;
   std::thread window([&] {
