@@ -9,14 +9,18 @@ namespace platform {
 
 std::string usage_error_text(int parser_code, std::string_view what) {
   const std::size_t colon = what.find(": ");
-  if (parser_code == static_cast<int>(CLI::ExitCodes::ArgumentMismatch) && colon != std::string_view::npos && what.find("missing") != std::string_view::npos)
-    return std::string(what.substr(0, colon)) + " needs a value";
+  if (parser_code == static_cast<int>(CLI::ExitCodes::ArgumentMismatch) && colon != std::string_view::npos &&
+      what.find("missing") != std::string_view::npos) {
+    std::string text(what.substr(0, colon));  // appended, as below
+    text += " needs a value";
+    return text;
+  }
   if (parser_code == static_cast<int>(CLI::ExitCodes::ExtrasError) && colon != std::string_view::npos) {
     // The parser lists the arguments it did not expect last first.
     std::string_view first = what.substr(colon + 2);
     first = first.substr(first.rfind(' ') == std::string_view::npos ? 0 : first.rfind(' ') + 1);
     // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
-    // added to a string.
+    // added to a string (on arm64 about the one above too).
     std::string text = first.starts_with('-') ? "unknown option " : "unexpected argument \"";
     text += first;
     if (!first.starts_with('-')) text += '"';

@@ -182,7 +182,12 @@ OutputFile::OutputFile(std::string path, Kind kind) : path_(std::move(path)) {
 void OutputFile::stage(const struct stat* existing) {
   staged_ = true;
   const std::filesystem::path place(destination_);
-  std::string pattern = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+  // added before a string.
+  std::string name = ".";
+  name += place.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (place.parent_path() / name).string();
   {
     const SlotsHeld held;
     fd_ = mkstemp(pattern.data());

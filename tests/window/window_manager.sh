@@ -121,6 +121,9 @@ managed)
   [ "$(errors | grep -c "^key_printer: saved .*\.png$")" = 2 ] || fail "Scroll Lock, Ctrl+Pause: $(errors)"
   if [ "$manager" != i3 ]; then
     xdotool windowminimize --sync "$wid"
+    # The manager marks the window iconic in its own time (twm, under load,
+    # after xdotool has returned).
+    for _ in $(seq $((patience * 10))); do xprop -id "$wid" WM_STATE | grep -q Iconic && break; sleep 0.1; done
     xprop -id "$wid" WM_STATE | grep -q Iconic || fail "not minimised"
     # twm knows no request to activate a window: it restores one mapped again.
     if [ "$manager" = twm ]; then xdotool windowmap --sync "$wid"; else xdotool windowactivate --sync "$wid"; fi
