@@ -26,14 +26,6 @@ void trap_arithmetic_faults();
 // runs system code which does not expect traps (the window thread).
 void mask_arithmetic_faults();
 
-#if defined(__x86_64__) || defined(__i386__) || defined(__wasm32__)
-// The unit traps (x86), or the programs' arithmetic cannot fault (wasm32,
-// whose integer division by zero traps all the same): nothing to check.
-inline constexpr bool arithmetic_traps = true;
-#else
-inline constexpr bool arithmetic_traps = false;
-#endif
-
 // Reports a fault raised: the fault report and the exit, as for a trap, with
 // the address of the code that called the check. Not on x86. It never
 // returns, but is not marked so: the compiler then places code after the call,
@@ -41,24 +33,30 @@ inline constexpr bool arithmetic_traps = false;
 // past its end.
 void report_raised_fault(int fault_flags);
 
-// After arithmetic that could fault, where the processor does not trap: the
-// report, if an invalid operation, a division by zero or an overflow was
-// raised since the last check. Inlined, so the report names the function
-// that did the arithmetic.
+#if defined(__x86_64__) || defined(__i386__) || defined(__wasm32__)
+// The unit traps (x86), or the programs' arithmetic cannot fault (wasm32,
+// whose integer division by zero traps all the same): nothing to check.
+inline constexpr bool arithmetic_traps = true;
+inline void check_arithmetic_faults() {}
+template <class T>
+inline void check_divisor(T) {}
+#else
+inline constexpr bool arithmetic_traps = false;
+
+// After arithmetic that could fault: the report, if an invalid operation, a
+// division by zero or an overflow was raised since the last check. Inlined,
+// so the report names the function that did the arithmetic.
 [[gnu::always_inline]] inline void check_arithmetic_faults() {
-  if constexpr (!arithmetic_traps) {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    if (raised != 0) report_raised_fault(raised);
-  }
+  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  if (raised != 0) report_raised_fault(raised);
 }
 
-// Before an integer division, where the processor does not trap: the
-// report for a zero divisor, as the x86 trap gives it.
+// Before an integer division: the report for a zero divisor, as the x86 trap
+// gives it.
 template <class T>
 [[gnu::always_inline]] inline void check_divisor(T divisor) {
-  if constexpr (!arithmetic_traps) {
-    if (divisor == 0) report_raised_fault(FE_DIVBYZERO);
-  }
+  if (divisor == 0) report_raised_fault(FE_DIVBYZERO);
 }
+#endif
 
 }  // namespace platform
