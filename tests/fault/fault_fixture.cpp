@@ -22,6 +22,14 @@
 #include "platform/window_backend.h"
 #include "platform/window_thread.h"
 
+// A function kept as a call of its own, with its own frame (clang, which
+// builds the arm64 programs, knows no noipa).
+#ifdef __clang__
+#define KEPT_APART [[gnu::noinline, clang::optnone]]
+#else
+#define KEPT_APART [[gnu::noipa]]
+#endif
+
 namespace {
 
 volatile double zero = 0.0, huge = 1e300;
@@ -29,22 +37,22 @@ volatile std::int64_t integer_zero = 0;
 
 // Each checks its arithmetic as the programs do where the processor does not
 // trap (on x86 the unit has trapped already).
-[[gnu::noipa]] double divide() {
+KEPT_APART double divide() {
   const double quotient = 1.0 / zero;
   platform::check_arithmetic_faults();
   return quotient;
 }
-[[gnu::noipa, gnu::no_sanitize("integer-divide-by-zero")]] std::int64_t integer_divide() {
+KEPT_APART __attribute__((no_sanitize("integer-divide-by-zero"))) std::int64_t integer_divide() {
   const std::int64_t divisor = integer_zero;
   platform::check_divisor(divisor);
   return std::int64_t{7} / divisor;
 }
-[[gnu::noipa]] double overflow() {
+KEPT_APART double overflow() {
   const double product = huge * huge;
   platform::check_arithmetic_faults();
   return product;
 }
-[[gnu::noipa]] long long invalid() {
+KEPT_APART long long invalid() {
   const long long converted = std::llrint(huge);  // too large for 64 bits
   platform::check_arithmetic_faults();
   return converted / 2;
@@ -54,7 +62,7 @@ volatile double result;
 
 // Each call's result is used after it returns, so no call becomes a jump and
 // every frame stays in the chain.
-[[gnu::noipa]] void fault(const char* kind) {
+KEPT_APART void fault(const char* kind) {
   if (!std::strcmp(kind, "divide")) result = divide();
   if (!std::strcmp(kind, "integer-divide")) result = static_cast<double>(integer_divide());
   if (!std::strcmp(kind, "overflow")) result = overflow();
@@ -63,7 +71,7 @@ volatile double result;
 }
 
 // Recursion for a long chain of frames.
-[[gnu::noipa]] void nested(const char* kind, int depth) {
+KEPT_APART void nested(const char* kind, int depth) {
   if (depth == 0)
     fault(kind);
   else
