@@ -97,7 +97,10 @@ CASES
 # refused within 256 MiB of address space, by name, not by running out (not
 # under a sanitizer, whose shadow memory needs more than that).
 bomb=$here/fixtures/inflates-to-512-MiB.png
-if [ -z "${EMULATOR:-}" ] && ! ldd "$program" 2>/dev/null | grep -q 'lib[at]san'; then
+# (ldd's list is read whole first: grep -q ending the pipe early would fail
+# it under pipefail, and the test would run under a sanitizer after all.)
+libraries=$(ldd "$program" 2>/dev/null || true)
+if [ -z "${EMULATOR:-}" ] && ! grep -q 'lib[at]san' <<<"$libraries"; then
   status=0
   (ulimit -v 262144; run make "$bomb" -o x.png) 2>err || status=$?
   [ "$status" = 2 ] && grep -q "its data is larger than its header's 1 x 1 pixels" err || fail "512 MiB bomb: $(cat err)"
@@ -133,7 +136,7 @@ if command -v identify >/dev/null; then
 fi
 run make map.pgm near.pgm map.pgm -o anim.png --fps 5 --loop 2 --seed 4 || fail "make an animated PNG"
 # The animation control chunk: 3 frames, played twice.
-has_bytes() { od -An -tx1 -v "$1" | tr -d ' \n' | grep -q "$2"; }
+has_bytes() { [[ $(od -An -tx1 -v "$1" | tr -d ' \n') == *"$2"* ]]; }
 has_bytes anim.png 6163544c0000000300000002 || fail "anim.png: no acTL of 3 frames, 2 plays"
 if command -v apngdis >/dev/null; then
   mkdir frames && cp anim.png frames/ && (cd frames && apngdis anim.png >/dev/null) || fail "apngdis cannot read anim.png"
