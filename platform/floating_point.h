@@ -36,13 +36,10 @@ void report_raised_fault(int fault_flags);
 #if defined(__x86_64__) || defined(__i386__) || defined(__wasm32__)
 // The unit traps (x86), or the programs' arithmetic cannot fault (wasm32,
 // whose integer division by zero traps all the same): nothing to check.
-inline constexpr bool arithmetic_traps = true;
 inline void check_arithmetic_faults() {}
 template <class T>
 inline void check_divisor(T) {}
 #else
-inline constexpr bool arithmetic_traps = false;
-
 // After arithmetic that could fault: the report, if an invalid operation, a
 // division by zero or an overflow was raised since the last check. Inlined,
 // so the report names the function that did the arithmetic.

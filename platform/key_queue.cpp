@@ -1,6 +1,5 @@
 #include "platform/key_queue.h"
 
-
 namespace platform {
 
 void KeyQueue::push(std::span<const std::uint8_t> key) {

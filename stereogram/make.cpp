@@ -196,10 +196,11 @@ Stereogram make_stereogram(const DepthMap& map, const MakeOptions& options, cons
     fill_pattern(picture, pattern, options.far);
     strip_method(map, options, pattern, picture);
   } else {
-    fill_pattern(picture, pattern, map.width);
-    // A texture tiled across would repeat a tile apart wherever nothing is
-    // copied over it (what only one eye sees): an echo of the far distance.
-    // Past the first tile it is fresh pattern instead.
+    // Random dots across the whole width. A texture tiled across would
+    // repeat a tile apart wherever nothing is copied over it (what only one
+    // eye sees): an echo of the far distance; past its first tile it is
+    // fresh pattern instead.
+    fill_pattern(picture, pattern, pattern.indexed ? map.width : options.far);
     for (int y = 0; !pattern.indexed && y < map.height; ++y)
       for (int x = options.far; x < map.width; ++x) fill_fresh(picture, pattern, options.seed, x, y);
     ray_method(map, options, picture);

@@ -55,11 +55,6 @@ ReliefRange relief_range(const RepeatDistances& found, const RevealOptions& opti
   return {taken.front(), taken.back()};
 }
 
-void keep_within(RepeatDistances& found, ReliefRange range) {
-  for (int& d : found.distance)
-    if (d < range.shortest || d > range.longest) d = 0;
-}
-
 GreyAlphaPicture depth_of(const RepeatDistances& found, const RevealOptions& options) {
   GreyAlphaPicture depth{found.width, found.height, std::vector<std::uint8_t>(2 * found.distance.size(), 0)};
   const ReliefRange range = relief_range(found, options);
@@ -114,7 +109,9 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
 
 RepeatDistances relief_distances(const RepeatDistances& found, const RevealOptions& options) {
   RepeatDistances relief = placed(found, options.method, options.cross_eyed);
-  keep_within(relief, relief_range(relief, options));
+  const ReliefRange range = relief_range(relief, options);
+  for (int& d : relief.distance)
+    if (d < range.shortest || d > range.longest) d = 0;
   return relief;
 }
 

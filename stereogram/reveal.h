@@ -36,7 +36,6 @@ struct ReliefRange {
   int shortest = 0, longest = 0;
 };
 ReliefRange relief_range(const RepeatDistances& placed, const RevealOptions& options);
-void keep_within(RepeatDistances& placed, ReliefRange range);
 // The distances found, placed, and those outside the relief's range unknown:
 // what the depth map shows, and what reveal --distances writes.
 RepeatDistances relief_distances(const RepeatDistances& found, const RevealOptions& options);
