@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -26,6 +27,17 @@ inline constexpr std::array<std::uint32_t, 256> start_palette = {
     /* 224 */ 0x2C2C40, 0x302C40, 0x342C40, 0x3C2C40, 0x402C40, 0x402C3C, 0x402C34, 0x402C30, 0x40302C, 0x40342C, 0x403C2C, 0x40402C, 0x3C402C, 0x34402C, 0x30402C, 0x2C402C,
     /* 240 */ 0x2C4030, 0x2C4034, 0x2C403C, 0x2C4040, 0x2C3C40, 0x2C3440, 0x2C3040, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000,
 };
+
+// The start palette as a picture file holds it: red, green, blue, 256 times.
+inline constexpr std::array<std::uint8_t, 3 * 256> start_palette_rgb = [] {
+  std::array<std::uint8_t, 3 * 256> rgb{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(start_palette[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(start_palette[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(start_palette[i]);
+  }
+  return rgb;
+}();
 
 // For each index, the lowest index with the same colour: 16 and 247..255 (black)
 // map to 0, 31 (white) to 15, every other index to itself.

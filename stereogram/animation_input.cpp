@@ -1,58 +1,23 @@
 #include "stereogram/animation_input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "platform/desktop/png_chunks.h"
+#include "stereogram/picture_reading.h"
 #include "stereogram/stb_image_reader.h"
 
 namespace stereogram {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& name, const std::string& cause) { throw PictureError(name + ": " + cause); }
-
-std::uint32_t u32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
-}
-
-void check_frame_size(const std::string& name, long long width, long long height) {
-  if (width <= 0 || height <= 0) refuse(name, "a frame has no pixels");
-  if (width > max_side || height > max_side || width * height > max_pixels)
-    refuse(name, "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
-                     std::to_string(max_side) + " a side and " + std::to_string(max_pixels) + " in all are read");
-}
-
-// A PNG chunk: its type and data, within the file's bytes.
-struct Chunk {
-  std::string_view type;
-  std::span<const std::uint8_t> data;
-};
-
-// The chunks of a PNG up to its end chunk; a chunk running past the end of
-// the file is refused.
-std::vector<Chunk> png_chunks(std::span<const std::uint8_t> bytes, const std::string& name) {
-  std::vector<Chunk> chunks;
-  for (std::size_t at = 8;;) {
-    if (bytes.size() - at < 12) refuse(name, "truncated PNG");
-    const std::uint32_t length = u32(&bytes[at]);
-    if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
-    chunks.push_back({std::string_view(reinterpret_cast<const char*>(&bytes[at + 4]), 4), bytes.subspan(at + 8, length)});
-    at += 12 + length;
-    if (chunks.back().type == "IEND") return chunks;
-  }
-}
-
 // The number of frames of a GIF, by walking its blocks: the screen's
 // colour table, extensions, and images with their data sub-blocks.
 int gif_frame_count(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (bytes.size() < 13) refuse(name, "truncated GIF");
-  check_frame_size(name, bytes[6] | (bytes[7] << 8), bytes[8] | (bytes[9] << 8));
+  check_size(name, bytes[6] | (bytes[7] << 8), bytes[8] | (bytes[9] << 8));
   std::size_t at = 13;
   if (bytes[10] & 0x80) at += 3u << ((bytes[10] & 7) + 1);
   auto skip_sub_blocks = [&] {
@@ -89,23 +54,12 @@ int gif_frame_count(std::span<const std::uint8_t> bytes, const std::string& name
 
 bool is_animated_png(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (!starts_with(bytes, "\x89PNG\r\n\x1a\n")) return false;
-  for (const Chunk& chunk : png_chunks(bytes, name)) {
-    if (chunk.type == "acTL") return true;
-    if (chunk.type == "IDAT") return false;
-  }
-  return false;
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data) {
-  // The CRC is not checked by the reader: zero stands in for it.
-  put_u32(out, static_cast<std::uint32_t>(data.size()));
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  put_u32(out, 0);
+  bool animated = false;
+  walk_png_chunks(bytes, name, [&](const PngChunk& chunk) {
+    animated = chunk.type == "acTL";
+    return !animated && chunk.type != "IDAT";
+  });
+  return animated;
 }
 
 }  // namespace
@@ -120,7 +74,7 @@ struct APngFrames {
     std::vector<std::span<const std::uint8_t>> data;
   };
   std::vector<std::uint8_t> header;  // IHDR's data
-  std::vector<Chunk> palette;        // PLTE and tRNS
+  std::vector<PngChunk> palette;     // PLTE and tRNS
   std::vector<Control> frames;
   int channels = 4;                  // of the canvas: grey and alpha, or RGBA
   DecodedPicture canvas, saved;
@@ -142,23 +96,31 @@ FileFrames::FileFrames(std::vector<std::uint8_t> bytes, std::string name)
   }
   if (!is_animated_png(bytes_, name_)) return;
   APngFrames& a = animated_->png.emplace();
-  const std::vector<Chunk> chunks = png_chunks(bytes_, name_);
-  if (chunks.front().type != "IHDR" || chunks.front().data.size() != 13) refuse(name_, "corrupt PNG (no header chunk)");
-  a.header.assign(chunks.front().data.begin(), chunks.front().data.end());
-  const std::uint32_t width = u32(&a.header[0]), height = u32(&a.header[4]);
-  check_frame_size(name_, width, height);
-  a.channels = a.header[9] == 0 || a.header[9] == 4 ? 2 : 4;
-  std::uint32_t declared = 0;
-  for (const Chunk& chunk : chunks) {
-    if (chunk.type == "PLTE" || chunk.type == "tRNS") a.palette.push_back(chunk);
+  std::uint32_t width = 0, height = 0, declared = 0;
+  bool first = true;
+  walk_png_chunks(bytes_, name_, [&](const PngChunk& chunk) {
+    if (std::exchange(first, false)) {
+      if (chunk.type != "IHDR" || chunk.data.size() != 13) refuse(name_, "corrupt PNG (no header chunk)");
+      a.header.assign(chunk.data.begin(), chunk.data.end());
+      width = big_endian_u32(&a.header[0]);
+      height = big_endian_u32(&a.header[4]);
+      check_size(name_, width, height);
+      a.channels = a.header[9] == 0 || a.header[9] == 4 ? 2 : 4;
+    }
+    // Only what the frames need is kept, and a chunk at most once per chunk
+    // of the file: memory follows the file's size, not its layout.
+    const auto kept = [&](std::string_view type) {
+      return std::none_of(a.palette.begin(), a.palette.end(), [&](const PngChunk& c) { return c.type == type; });
+    };
+    if ((chunk.type == "PLTE" || chunk.type == "tRNS") && kept(chunk.type)) a.palette.push_back(chunk);
     if (chunk.type == "acTL" && chunk.data.size() >= 8) {
-      declared = u32(chunk.data.data());
-      a.plays = static_cast<int>(std::min<std::uint32_t>(u32(chunk.data.data() + 4), 1u << 30));
+      declared = big_endian_u32(chunk.data.data());
+      a.plays = static_cast<int>(std::min<std::uint32_t>(big_endian_u32(chunk.data.data() + 4), 1u << 30));
     }
     if (chunk.type == "fcTL") {
       if (chunk.data.size() < 26) refuse(name_, "corrupt PNG (a frame control cut short)");
       const std::uint8_t* d = chunk.data.data();
-      APngFrames::Control c{u32(d + 4), u32(d + 8), u32(d + 12), u32(d + 16), d[24], d[25], {}};
+      APngFrames::Control c{big_endian_u32(d + 4), big_endian_u32(d + 8), big_endian_u32(d + 12), big_endian_u32(d + 16), d[24], d[25], {}};
       if (c.width == 0 || c.height == 0 || c.x > width || c.y > height || c.width > width - c.x ||
           c.height > height - c.y)
         refuse(name_, "corrupt PNG (a frame outside the picture)");
@@ -172,9 +134,10 @@ FileFrames::FileFrames(std::vector<std::uint8_t> bytes, std::string name)
     if ((chunk.type == "IDAT" || chunk.type == "fdAT") && !a.frames.empty()) {
       const std::size_t skip = chunk.type == "fdAT" ? 4 : 0;
       if (chunk.data.size() < skip) refuse(name_, "corrupt PNG (a frame's data cut short)");
-      a.frames.back().data.push_back(chunk.data.subspan(skip));
+      if (chunk.data.size() > skip) a.frames.back().data.push_back(chunk.data.subspan(skip));
     }
-  }
+    return true;
+  });
   if (a.frames.empty() || declared == 0) refuse(name_, "an animation with no frames");
   if (declared != a.frames.size())
     refuse(name_, "truncated PNG (" + std::to_string(declared) + " frames declared, " +
@@ -197,25 +160,22 @@ std::optional<DecodedPicture> FileFrames::next() {
     const std::uint8_t* rgba = animated_->gif->next(failed);
     if (!rgba) refuse(name_, std::string(failed ? "corrupt GIF (" : "truncated GIF (") + stbi_failure_reason() + ")");
     if (given_ == 1) delay_ms_ = animated_->gif->delay_ms();
-    const int w = animated_->gif->width(), h = animated_->gif->height();
-    DecodedPicture frame{w, h, 4, std::vector<std::uint16_t>(static_cast<std::size_t>(w) * h * 4)};
-    for (std::size_t i = 0; i < frame.samples.size(); ++i) frame.samples[i] = static_cast<std::uint16_t>(rgba[i] * 257);
-    return frame;
+    return widened_rgba(rgba, animated_->gif->width(), animated_->gif->height());
   }
   if (!animated_->png) return decode_picture(bytes_, name_);
 
   APngFrames& a = *animated_->png;
   const APngFrames::Control& c = a.frames[a.next++];
-  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> file(platform::png_signature.begin(), platform::png_signature.end());
   std::vector<std::uint8_t> header = a.header;
   for (int i = 0; i < 4; ++i) {
     header[i] = static_cast<std::uint8_t>(c.width >> (24 - 8 * i));
     header[4 + i] = static_cast<std::uint8_t>(c.height >> (24 - 8 * i));
   }
-  put_chunk(file, "IHDR", header);
-  for (const Chunk& chunk : a.palette) put_chunk(file, chunk.type, chunk.data);
-  for (const std::span<const std::uint8_t> data : c.data) put_chunk(file, "IDAT", data);
-  put_chunk(file, "IEND", {});
+  platform::append_png_chunk(file, "IHDR", header);
+  for (const PngChunk& chunk : a.palette) platform::append_png_chunk(file, chunk.type, chunk.data);
+  for (const std::span<const std::uint8_t> data : c.data) platform::append_png_chunk(file, "IDAT", data);
+  platform::append_png_chunk(file, "IEND", {});
   const DecodedPicture part = decode_picture(file, name_);
 
   const int n = a.channels;

@@ -8,6 +8,7 @@
 #include "platform/desktop/deflate.h"
 #include "platform/desktop/output_file.h"
 #include "platform/desktop/picture_formats.h"
+#include "platform/desktop/png_chunks.h"
 #include "platform/palette.h"
 #include "stereogram/command_line.h"
 
@@ -61,14 +62,6 @@ std::optional<Rectangle> changed(const FramePixels& a, std::span<const std::uint
   return Rectangle{x0, top, x1 - x0, bottom - top + 1};
 }
 
-void put_u16be(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-void put_u32be(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put_u16be(out, v >> 16);
-  put_u16be(out, v & 0xFFFF);
-}
 void put_u16le(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -233,13 +226,6 @@ namespace {
 // The PNG colour type and palette of a frame's kind of pixels.
 std::uint8_t png_colour_type(int bytes_per_pixel) { return bytes_per_pixel == 1 ? 3 : bytes_per_pixel == 2 ? 4 : 2; }
 
-std::vector<std::uint8_t> start_palette_bytes() {
-  std::vector<std::uint8_t> rgb;
-  for (const std::uint32_t c : platform::start_palette)
-    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
-  return rgb;
-}
-
 // The rows of a rectangle, each after its filter byte (none).
 std::vector<std::uint8_t> raw_rows(const FramePixels& f, const Rectangle& r) {
   std::vector<std::uint8_t> raw;
@@ -275,7 +261,7 @@ std::vector<std::uint8_t> gif_indices(const FramePixels& f, const Rectangle& r) 
 }
 
 std::vector<std::uint8_t> gif_colour_table(int bytes_per_pixel) {
-  if (bytes_per_pixel == 1) return start_palette_bytes();
+  if (bytes_per_pixel == 1) return {platform::start_palette_rgb.begin(), platform::start_palette_rgb.end()};
   std::vector<std::uint8_t> rgb(3 * 256, 0);
   for (int i = 0; i < 256; ++i) {
     if (bytes_per_pixel == 2) {
@@ -317,26 +303,21 @@ void AnimationWriter::add(const FramePixels& frame) {
   std::vector<std::uint8_t>& out = s.buffer;
   if (s.format == AnimationFormat::png) {
     if (first) {
-      out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-      std::vector<std::uint8_t> header;
-      put_u32be(header, static_cast<std::uint32_t>(frame.width));
-      put_u32be(header, static_cast<std::uint32_t>(frame.height));
-      header.insert(header.end(), {8, png_colour_type(frame.bytes_per_pixel), 0, 0, 0});
-      platform::append_png_chunk(out, "IHDR", header);
-      if (frame.bytes_per_pixel == 1) platform::append_png_chunk(out, "PLTE", start_palette_bytes());
+      out = platform::png_start(frame.width, frame.height, png_colour_type(frame.bytes_per_pixel));
+      if (frame.bytes_per_pixel == 1) platform::append_png_chunk(out, "PLTE", platform::start_palette_rgb);
       if (s.frames > 1) {
         std::vector<std::uint8_t> control;
-        put_u32be(control, static_cast<std::uint32_t>(s.frames));
-        put_u32be(control, static_cast<std::uint32_t>(s.loop));
+        platform::put_u32_big_endian(control, static_cast<std::uint32_t>(s.frames));
+        platform::put_u32_big_endian(control, static_cast<std::uint32_t>(s.loop));
         platform::append_png_chunk(out, "acTL", control);
       }
     }
     if (s.frames > 1) {
       std::vector<std::uint8_t> control;
-      put_u32be(control, s.sequence++);
-      for (const int v : {rect.width, rect.height, rect.x, rect.y}) put_u32be(control, static_cast<std::uint32_t>(v));
-      put_u16be(control, 1);
-      put_u16be(control, static_cast<unsigned>(s.fps));
+      platform::put_u32_big_endian(control, s.sequence++);
+      for (const int v : {rect.width, rect.height, rect.x, rect.y}) platform::put_u32_big_endian(control, static_cast<std::uint32_t>(v));
+      platform::put_u16_big_endian(control, 1);
+      platform::put_u16_big_endian(control, static_cast<unsigned>(s.fps));
       control.insert(control.end(), {0, 0});  // dispose: none; blend: source
       platform::append_png_chunk(out, "fcTL", control);
     }
@@ -345,7 +326,7 @@ void AnimationWriter::add(const FramePixels& frame) {
       platform::append_png_chunk(out, "IDAT", data);
     } else {
       std::vector<std::uint8_t> chunk;
-      put_u32be(chunk, s.sequence++);
+      platform::put_u32_big_endian(chunk, s.sequence++);
       chunk.insert(chunk.end(), data.begin(), data.end());
       platform::append_png_chunk(out, "fdAT", chunk);
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "stereogram/picture_reading.h"
 #include "stereogram/stb_image_reader.h"
 
 #ifdef _WIN32
@@ -19,23 +20,6 @@
 namespace stereogram {
 
 namespace {
-
-[[noreturn]] void refuse(const std::string& name, const std::string& cause) { throw PictureError(name + ": " + cause); }
-
-// Refuses a size that the limits do not allow, before anything is allocated.
-void check_size(const std::string& name, long long width, long long height) {
-  if (width <= 0 || height <= 0) refuse(name, "the picture has no pixels");
-  if (width > max_side || height > max_side || width * height > max_pixels)
-    refuse(name, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels; at most " + std::to_string(max_side) + " a side and " + std::to_string(max_pixels) +
-                     " in all are read");
-}
-
-bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-}
 
 // A binary PGM ("P5"): the header's three numbers, separated by white space
 // and comments, one white-space byte, then the samples, big-endian 16-bit
@@ -92,27 +76,17 @@ DecodedPicture decode_pgm(std::span<const std::uint8_t> bytes, const std::string
 // Gives the PNG without its empty data chunks, if it has any.
 std::optional<std::vector<std::uint8_t>> checked_png_chunks(std::span<const std::uint8_t> bytes,
                                                            const std::string& name) {
-  constexpr std::size_t signature = 8;
-  // Walks the chunks, giving each (its start, its end, whether it is an
-  // empty data chunk) to `each`; nothing is kept, however many there are.
-  auto walk = [&](auto each) {
-    for (std::size_t at = signature;;) {
-      if (bytes.size() - at < 12) refuse(name, "truncated PNG");
-      const std::uint64_t length =
-          (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-      if (length > bytes.size() - at - 12) refuse(name, "truncated PNG (a chunk runs past the end of the file)");
-      const std::size_t end = at + 12 + static_cast<std::size_t>(length);
-      each(at, end, length == 0 && starts_with(bytes.subspan(at + 4), "IDAT"));
-      if (starts_with(bytes.subspan(at + 4), "IEND")) return;
-      at = end;
-    }
-  };
+  const auto empty_data = [](const PngChunk& chunk) { return chunk.data.empty() && chunk.type == "IDAT"; };
   bool any_empty = false;
-  walk([&](std::size_t, std::size_t, bool empty_data) { any_empty = any_empty || empty_data; });
+  walk_png_chunks(bytes, name, [&](const PngChunk& chunk) {
+    any_empty = any_empty || empty_data(chunk);
+    return true;
+  });
   if (!any_empty) return std::nullopt;
-  std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + signature);
-  walk([&](std::size_t at, std::size_t end, bool empty_data) {
-    if (!empty_data) kept.insert(kept.end(), bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end));
+  std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + 8);  // the signature
+  walk_png_chunks(bytes, name, [&](const PngChunk& chunk) {
+    if (!empty_data(chunk)) kept.insert(kept.end(), bytes.begin() + static_cast<long>(chunk.start), bytes.begin() + static_cast<long>(chunk.end));
+    return true;
   });
   return kept;
 }
@@ -157,11 +131,8 @@ DecodedPicture decode_with_stb(std::span<const std::uint8_t> bytes, const std::s
 DecodedPicture decode_png(std::span<const std::uint8_t> bytes, const std::string& name) {
   // The size from the header chunk, which must come first, checked before
   // stb looks at the rest.
-  auto u32 = [&](std::size_t at) {
-    return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-  };
   if (bytes.size() < 33 || !starts_with(bytes.subspan(12), "IHDR")) refuse(name, "corrupt PNG (no header chunk)");
-  check_size(name, u32(16), u32(20));
+  check_size(name, big_endian_u32(&bytes[16]), big_endian_u32(&bytes[20]));
   const std::optional<std::vector<std::uint8_t>> cleaned = checked_png_chunks(bytes, name);
   return decode_with_stb(cleaned ? std::span<const std::uint8_t>(*cleaned) : bytes, name, "PNG");
 }
@@ -261,10 +232,7 @@ DecodedPicture decode_gif(std::span<const std::uint8_t> bytes, const std::string
   bool failed = false;
   const std::uint8_t* rgba = frames.next(failed);
   if (!rgba) refuse(name, std::string("corrupt GIF (") + stbi_failure_reason() + ")");
-  DecodedPicture picture{frames.width(), frames.height(), 4,
-                         std::vector<std::uint16_t>(static_cast<std::size_t>(frames.width()) * frames.height() * 4)};
-  for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<std::uint16_t>(rgba[i] * 257);
-  return picture;
+  return widened_rgba(rgba, frames.width(), frames.height());
 }
 
 }  // namespace

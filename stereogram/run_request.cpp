@@ -2,7 +2,6 @@
 
 #include <future>
 
-#include "platform/desktop/deflate.h"
 #include "platform/desktop/picture_formats.h"
 #include "stereogram/animation_output.h"
 #include "stereogram/reveal.h"
@@ -139,25 +138,9 @@ std::vector<std::uint8_t> png_file(const GreyAlphaPicture& depth, int level) {
 }
 
 std::vector<std::uint8_t> png_file(const RepeatDistances& distances, int level) {
-  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  for (const int v : {distances.width, distances.height})
-    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
-  header.insert(header.end(), {16, 0, 0, 0, 0});  // 16-bit grey
-  platform::append_png_chunk(out, "IHDR", header);
-  std::vector<std::uint8_t> raw;
-  raw.reserve((2 * static_cast<std::size_t>(distances.width) + 1) * distances.height);
-  for (int y = 0; y < distances.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < distances.width; ++x) {
-      const int d = distances.distance[static_cast<std::size_t>(y) * distances.width + x];
-      raw.push_back(static_cast<std::uint8_t>(d >> 8));
-      raw.push_back(static_cast<std::uint8_t>(d));
-    }
-  }
-  platform::append_png_chunk(out, "IDAT", platform::zlib_compress(raw, level));
-  platform::append_png_chunk(out, "IEND", {});
-  return out;
+  // A distance is at most half of a picture's side, well within 16 bits.
+  const std::vector<std::uint16_t> grey(distances.distance.begin(), distances.distance.end());
+  return platform::encode_png_grey16(distances.width, distances.height, grey, level);
 }
 
 }  // namespace stereogram

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -21,10 +20,8 @@ std::vector<std::uint8_t> encode_png_rgb(int width, int height, std::span<const 
 // A grey PNG with alpha: two bytes a pixel (grey, alpha), row by row.
 std::vector<std::uint8_t> encode_png_grey_alpha(int width, int height, std::span<const std::uint8_t> grey_alpha,
                                                 int level = 6);
+// A 16-bit grey PNG: one sample a pixel, row by row.
+std::vector<std::uint8_t> encode_png_grey16(int width, int height, std::span<const std::uint16_t> grey, int level = 6);
 std::vector<std::uint8_t> encode_pgm(int width, int height, std::span<const std::uint8_t> pixels);
-
-// A PNG chunk (length, type, data and CRC-32) added to `out`, for files put
-// together chunk by chunk (animated PNGs).
-void append_png_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data);
 
 }  // namespace platform

@@ -105,6 +105,17 @@ if [ -z "${EMULATOR:-}" ] && ! grep -q 'lib[at]san' <<<"$libraries"; then
   (ulimit -v 262144; run make "$bomb" -o x.png) 2>err || status=$?
   [ "$status" = 2 ] && grep -q "its data is larger than its header's 1 x 1 pixels" err || fail "512 MiB bomb: $(cat err)"
   rm err
+  # A 100 MB PNG of 8 million empty chunks (before its data) is read in
+  # its own size: no list of its chunks is kept, as a still picture or as
+  # an animation.
+  run make map.pgm -o small.png --seed 1
+  printf '\0\0\0\0prVt\0\0\0\0' >chunk
+  for _ in $(seq 23); do cat chunk chunk >chunks && mv chunks chunk; done
+  { head -c 33 small.png; cat chunk; tail -c +34 small.png; } >many-chunks.png
+  rm chunk
+  (ulimit -v 262144; run make many-chunks.png -o x.png --seed 1 && run reveal many-chunks.png -o y.png) 2>err ||
+    fail "8 million chunks: $(cat err)"
+  rm err x.png y.png small.png many-chunks.png
 fi
 
 # A picture that is no stereogram (a flat grey one) is still revealed, with
