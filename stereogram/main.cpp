@@ -6,7 +6,6 @@
 #include <malloc.h>
 #endif
 #include <exception>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,21 +88,13 @@ void reveal(const stereogram::RevealRequest& request) {
     return;
   }
   std::optional<stereogram::AnimationWriter> writer;
-  bool lossy = false;
-  while (std::optional<stereogram::DecodedPicture> frame = frames.next()) {
-    if (!writer) {  // the animation's own pace unless asked otherwise
-      const int fps = request.fps.value_or(frames.delay_ms() && *frames.delay_ms() > 0
-                                               ? std::clamp((1000 + *frames.delay_ms() / 2) / *frames.delay_ms(), 1, 100)
-                                               : 12);
-      writer.emplace(request.out_path, std::move(out.file), frames.count(), fps, request.loop, compression_level);
-    }
-    lossy = lossy || frame->lossy;
-    const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(
-        stereogram::rgb_of(*frame), stereogram::reveal_options(request));
-    writer->add({depth.width, depth.height, 2, depth.grey_alpha});
-  }
+  const std::string note =
+      stereogram::run_reveal_frames(request, frames, [&](const stereogram::GreyAlphaPicture& depth, int fps) {
+        if (!writer) writer.emplace(request.out_path, std::move(out.file), frames.count(), fps, request.loop, compression_level);
+        writer->add({depth.width, depth.height, 2, depth.grey_alpha});
+      });
   writer->finish();
-  if (lossy) std::fprintf(stderr, "stereogram: %s\n", stereogram::lossy_note(request.in_path).c_str());
+  if (!note.empty()) std::fprintf(stderr, "stereogram: %s\n", note.c_str());
 }
 
 }  // namespace

@@ -55,17 +55,17 @@ ReliefRange relief_range(const RepeatDistances& found, const RevealOptions& opti
   return {taken.front(), taken.back()};
 }
 
-GreyAlphaPicture depth_of(const RepeatDistances& found, const RevealOptions& options) {
+GreyAlphaPicture depth_of(const Relief& relief, bool cross_eyed) {
+  const RepeatDistances& found = relief.distances;
   GreyAlphaPicture depth{found.width, found.height, std::vector<std::uint8_t>(2 * found.distance.size(), 0)};
-  const ReliefRange range = relief_range(found, options);
-  const int shortest = range.shortest, longest = range.longest;
+  const int shortest = relief.range.shortest, longest = relief.range.longest;
   if (shortest == 0) return depth;
   for (std::size_t i = 0; i < found.distance.size(); ++i) {
     const int d = found.distance[i];
     if (d == 0 || d < shortest || d > longest) continue;
     // Wall-eyed, a shorter repeat is nearer; crossed eyes see it the other
     // way round. A picture of one distance is all near.
-    const int nearness = options.cross_eyed ? d - shortest : longest - d;
+    const int nearness = cross_eyed ? d - shortest : longest - d;
     const int grey = longest == shortest ? 255 : static_cast<int>(std::llrint(255.0 * nearness / (longest - shortest)));
     depth.grey_alpha[2 * i] = static_cast<std::uint8_t>(grey);
     depth.grey_alpha[2 * i + 1] = 255;
@@ -107,16 +107,16 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
   return out;
 }
 
-RepeatDistances relief_distances(const RepeatDistances& found, const RevealOptions& options) {
-  RepeatDistances relief = placed(found, options.method, options.cross_eyed);
-  const ReliefRange range = relief_range(relief, options);
-  for (int& d : relief.distance)
-    if (d < range.shortest || d > range.longest) d = 0;
+Relief relief_of(const RepeatDistances& found, const RevealOptions& options) {
+  Relief relief{placed(found, options.method, options.cross_eyed), {}};
+  relief.range = relief_range(relief.distances, options);
+  for (int& d : relief.distances.distance)
+    if (d < relief.range.shortest || d > relief.range.longest) d = 0;
   return relief;
 }
 
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, const RevealOptions& options) {
-  return depth_of(relief_distances(find_repeat_distances(stereogram), options), options);
+  return depth_of(relief_of(find_repeat_distances(stereogram), options), options.cross_eyed);
 }
 
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, bool cross_eyed) {

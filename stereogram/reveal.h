@@ -36,9 +36,14 @@ struct ReliefRange {
   int shortest = 0, longest = 0;
 };
 ReliefRange relief_range(const RepeatDistances& placed, const RevealOptions& options);
-// The distances found, placed, and those outside the relief's range unknown:
-// what the depth map shows, and what reveal --distances writes.
-RepeatDistances relief_distances(const RepeatDistances& found, const RevealOptions& options);
+// The distances found, placed, and those outside the relief's range unknown
+// (what the depth map shows, and what reveal --distances writes), with that
+// range.
+struct Relief {
+  RepeatDistances distances;
+  ReliefRange range;
+};
+Relief relief_of(const RepeatDistances& found, const RevealOptions& options);
 
 // The depth map of `stereogram`, a grey of each pixel's repeat distance,
 // placed where its depth stands, within the relief's range: its shortest
@@ -48,7 +53,7 @@ RepeatDistances relief_distances(const RepeatDistances& found, const RevealOptio
 // transparent.
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, const RevealOptions& options);
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, bool cross_eyed);
-GreyAlphaPicture depth_of(const RepeatDistances& relief, const RevealOptions& options);
+GreyAlphaPicture depth_of(const Relief& relief, bool cross_eyed);
 
 // The share of the pixels whose distance was told, from 0 to 1.
 double known_share(const RepeatDistances& found);

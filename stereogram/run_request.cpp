@@ -1,6 +1,9 @@
 #include "stereogram/run_request.h"
 
+#include <algorithm>
 #include <future>
+#include <optional>
+#include <utility>
 
 #include "platform/desktop/picture_formats.h"
 #include "stereogram/animation_output.h"
@@ -75,7 +78,7 @@ Stereogram run_make(const MakeRequest& request, const PictureReader& read) {
 void run_make_frames(const MakeRequest& request, Frames& frames, const PictureReader& read, bool gif_colours,
                      const std::function<void(const Stereogram&)>& take) {
   std::optional<DecodedPicture> first = frames.next();
-  const DepthMap first_map = depth_map(*first, request);
+  DepthMap first_map = depth_map(*first, request);
   first.reset();
   RgbPicture texture;
   const MakeOptions options = make_options(request, frames.name(), first_map.width, first_map.height, read, texture);
@@ -84,13 +87,13 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
   if (gif_colours && !pattern.indexed)
     for (std::size_t i = 0; i < pattern.pixels.size(); ++i)
       pattern.pixels[i] = gif_colour_level(pattern.pixels[i], i % 3 == 1 ? 7 : 6);
-  auto make = [&](DepthMap map) { return make_stereogram(map, options, pattern); };
+  auto make = [&](const DepthMap& map) { return make_stereogram(map, options, pattern); };
 #ifdef __EMSCRIPTEN__
   constexpr auto policy = std::launch::deferred;  // one thread
 #else
   constexpr auto policy = std::launch::async;  // the next frame made while this one is written
 #endif
-  std::future<Stereogram> made = std::async(policy, make, first_map);
+  std::future<Stereogram> made = std::async(policy, make, std::move(first_map));
   for (;;) {
     Stereogram picture = made.get();
     std::optional<DecodedPicture> next = frames.next();
@@ -103,11 +106,29 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
   const RepeatDistances found = find_repeat_distances(rgb_of(*picture));
+  Relief relief = relief_of(found, reveal_options(request));
   Revealed revealed;
-  revealed.distances = relief_distances(found, reveal_options(request));
-  revealed.depth = depth_of(revealed.distances, reveal_options(request));
+  revealed.depth = depth_of(relief, request.cross_eyed);
+  revealed.distances = std::move(relief.distances);
   revealed.note = reveal_note(request.in_path, picture->lossy, found);
   return revealed;
+}
+
+std::string run_reveal_frames(const RevealRequest& request, Frames& frames,
+                              const std::function<void(const GreyAlphaPicture&, int fps)>& take) {
+  bool lossy = false;
+  std::optional<int> fps = request.fps;
+  while (std::optional<DecodedPicture> frame = frames.next()) {
+    // The animation's own pace unless asked otherwise, known once its first
+    // frame is read.
+    if (!fps) {
+      const std::optional<int> delay = frames.delay_ms();
+      fps = delay && *delay > 0 ? std::clamp((1000 + *delay / 2) / *delay, 1, 100) : 12;
+    }
+    lossy = lossy || frame->lossy;
+    take(reveal_depth(rgb_of(*frame), reveal_options(request)), *fps);
+  }
+  return lossy ? lossy_note(request.in_path) : std::string();
 }
 
 RevealOptions reveal_options(const RevealRequest& request) {

@@ -42,6 +42,13 @@ struct Revealed {
   std::string note;  // a line to show beside the result, or empty
 };
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read);
+
+// Reveals each of `frames` in turn and gives each depth map to `take` in
+// order, with the pace to show them at in frames a second: --fps, else the
+// animation's own frame time, else 12. Gives the line to show beside the
+// result (a JPEG among the frames), or nothing.
+std::string run_reveal_frames(const RevealRequest& request, Frames& frames,
+                              const std::function<void(const GreyAlphaPicture&, int fps)>& take);
 RevealOptions reveal_options(const RevealRequest& request);
 // The line said about what was revealed of the stereogram at `path`: that it
 // is a JPEG, or that little of it repeats; empty when all is well.

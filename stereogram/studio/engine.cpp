@@ -7,7 +7,6 @@
 // the page asks, after it has shown it.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -186,19 +185,13 @@ EMSCRIPTEN_KEEPALIVE int studio_run(const char* line) {
       }
       std::optional<stereogram::AnimationWriter> writer;
       int index = 0;
-      while (std::optional<stereogram::DecodedPicture> frame = frames.next()) {
-        const int fps = r->fps.value_or(frames.delay_ms() && *frames.delay_ms() > 0
-                                            ? std::clamp((1000 + *frames.delay_ms() / 2) / *frames.delay_ms(), 1, 100)
-                                            : 12);
+      message = stereogram::run_reveal_frames(*r, frames, [&](const stereogram::GreyAlphaPicture& depth, int fps) {
         if (!writer) writer.emplace("animation.png", frames.count(), fps, r->loop, 1, gather);
-        if (frame->lossy) message = stereogram::lossy_note(r->in_path);
-        stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(
-            stereogram::rgb_of(*frame), stereogram::reveal_options(*r));
         writer->add({depth.width, depth.height, 2, depth.grey_alpha});
         show(depth);
         studio_frame_made(rgba.data(), depth.width, depth.height, index++, frames.count(), fps);
-        result = std::move(depth);
-      }
+        result = depth;
+      });
       finish_animation(*writer);
     } else {
       throw stereogram::UsageError("make or reveal is needed");

@@ -8,21 +8,14 @@ build=$(realpath "$1") architecture=$2 machine=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/package_checks.sh"
 
-output=$(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" 2>&1) || fail "cpack: $output"
-deb=$(echo "$work"/stereograms_*_"$architecture".deb)
-[ -f "$deb" ] || fail "cpack made no $architecture package: $(ls "$work")"
+deb=$(make_package "$build" "$work")
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-packages=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libsdl2-2.0-0 zlib1g; do
-  grep -q -x -F "$library" <<<"$packages" || fail "Depends lacks $library"
-done
+check_depends "$deb"
 dpkg-deb -x "$deb" "$work/tree"
 for program in velumira korvelan stereo-snapshot stereogram; do
   file -b "$work/tree/usr/bin/$program" | grep -q "$machine" || fail "$program: $(file -b "$work/tree/usr/bin/$program")"
 done
-lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
-[ -z "$(grep -E '^[EW]: ' <<<"$lint")" ] || fail "lintian: $lint"
+check_lintian "$deb"
 echo "foreign_package.sh: $(basename "$deb"): $architecture programs, Depends found, lintian-clean"

@@ -24,22 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/package_checks.sh"
 export DEBIAN_FRONTEND=noninteractive
 
-output=$(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" 2>&1) || fail "cpack: $output"
-deb=$(echo "$work"/"$name"_*.deb)
-[ -f "$deb" ] || fail "cpack made no package"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-packages=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libsdl2-2.0-0 zlib1g; do
-  grep -q -x -F "$library" <<<"$packages" || fail "Depends lacks $library"
-done
-
-# lintian: no error and no warning (informational tags are allowed).
-lint=$(lintian --fail-on error,warning "$deb" 2>&1) ||
-  fail "lintian: $lint"
-[ -z "$(grep -E '^[EW]: ' <<<"$lint")" ] || fail "lintian: $lint"
+deb=$(make_package "$build" "$work")
+check_depends "$deb"
+check_lintian "$deb"
 
 output=$(apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" 2>&1) || fail "apt-get install: $output"
 installed=true

@@ -165,9 +165,9 @@ TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
         const Made m = make(c);
         const samples::DepthMap scene = samples::dome(width, height);
         const stereogram::RevealOptions options{c.cross_eyed, c.far, c.near, c.method};
-        const stereogram::RepeatDistances found =
-            stereogram::relief_distances(stereogram::find_repeat_distances(m.picture), options);
-        const stereogram::GreyAlphaPicture depth = stereogram::depth_of(found, options);
+        const stereogram::Relief relief = stereogram::relief_of(stereogram::find_repeat_distances(m.picture), options);
+        const stereogram::RepeatDistances& found = relief.distances;
+        const stereogram::GreyAlphaPicture depth = stereogram::depth_of(relief, c.cross_eyed);
         const double step = 255.0 / (c.far - c.near);
         std::size_t known = 0, counted = 0, graded = 0, within = 0;
         for (std::size_t i = 0; i < found.distance.size(); ++i) {

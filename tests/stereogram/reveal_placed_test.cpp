@@ -128,8 +128,8 @@ TEST_P(RevealPlaced, FindsEachDepthWhereTheMapHadIt) {
     const samples::Sample s = sample(c);
     const int width = s.picture.width, height = s.picture.height;
     const stereogram::RevealOptions options{c.cross_eyed, {}, {}, c.method};
-    const stereogram::RepeatDistances found =
-        stereogram::relief_distances(stereogram::find_repeat_distances(s.picture), options);
+    const stereogram::Relief relief = stereogram::relief_of(stereogram::find_repeat_distances(s.picture), options);
+    const stereogram::RepeatDistances& found = relief.distances;
     const std::vector<char> away = away_from_steps(s.placed, width, height);
     std::size_t counted = 0, known = 0, right = 0;
     for (std::size_t i = 0; i < away.size(); ++i) {
@@ -162,7 +162,7 @@ TEST_P(RevealPlaced, FindsEachDepthWhereTheMapHadIt) {
     // Over the whole depth range (all but the terrain, which stays inside
     // it): the far plane dark, the nearest part light.
     if (c.scene == Scene::terrain) return;
-    const stereogram::GreyAlphaPicture depth = stereogram::depth_of(found, options);
+    const stereogram::GreyAlphaPicture depth = stereogram::depth_of(relief, c.cross_eyed);
     const int scale = c.enlarged ? 2 : 1;
     const int far_distance = scale * (c.cross_eyed ? near / scale : far / scale);
     const int near_distance = scale * (c.cross_eyed ? far / scale : near / scale);
