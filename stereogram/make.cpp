@@ -1,6 +1,7 @@
 #include "stereogram/make.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -62,13 +63,15 @@ void fill_fresh(Stereogram& picture, const Pattern& pattern, std::uint32_t seed,
 }
 
 // Each pixel right of the strip copies the pixel its depth's distance to its
-// left, unless that pixel's colour already repeats between the two, at a
-// distance shorter than the pixel's own by more than one: the copy would then
-// repeat at that other distance too (an echo, a second relief to the eye, as
-// where a long distance copies from an area that repeats at a short one). Such
-// a pixel takes fresh pattern instead, and the pixels that copy it later
-// repeat it at their own distance only. A slope's neighbouring distances, one
-// apart, are no echo.
+// left, unless that colour already stands at another distance to its left,
+// within the range and off the pixel's own by more than one: the copy would
+// then repeat at that other distance too (an echo, a second relief to the
+// eye). A shorter one comes where a long distance copies from an area that
+// repeats at a short one; a longer one where a chain of short copies spans
+// a longer distance (crossed eyes, beside a far shape). Such a pixel takes
+// fresh pattern instead, and the pixels that copy it later repeat it at
+// their own distance only. A slope's neighbouring distances, one apart, are
+// no echo.
 //
 // Colours are followed by where they came from: a strip column or a fresh
 // pixel, `origin`; `last` is the origin's latest pixel so far and `earlier`
@@ -84,7 +87,8 @@ void strip_method(const DepthMap& map, const MakeOptions& options, const Pattern
       const int d = strip_distance(depth[x], options.far, options.near, options.cross_eyed);
       const int from = origin[x - d];
       bool echo = false;
-      for (int p = last[from]; p > x - d && !echo; p = earlier[p]) echo = x - p >= options.near && x - p < d - 1;
+      for (int p = last[from]; p >= 0 && x - p <= options.far && !echo; p = earlier[p])
+        echo = x - p >= options.near && std::abs(x - p - d) > 1;
       if (echo) {
         origin[x] = width + x;
         fill_fresh(picture, pattern, options.seed, x, y);
