@@ -434,12 +434,17 @@ int shortest_searched_distance(int width) { return std::max(1, width / 30 - 2); 
 int longest_searched_distance(int width) { return std::min(width - 1, (width + 1) / 2 + 2); }
 
 RepeatDistances find_repeat_distances(const RgbPicture& stereogram) {
+  return find_repeat_distances(stereogram, shortest_searched_distance(stereogram.width),
+                               longest_searched_distance(stereogram.width));
+}
+
+RepeatDistances find_repeat_distances(const RgbPicture& stereogram, int shortest, int longest) {
   const int width = stereogram.width;
   const int height = stereogram.height;
   RepeatDistances found{width, height, std::vector<int>(static_cast<std::size_t>(width) * height, 0),
                         std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0)};
-  const int shortest = shortest_searched_distance(width);
-  const int longest = longest_searched_distance(width);
+  shortest = std::max(shortest, shortest_searched_distance(width));
+  longest = std::min(longest, longest_searched_distance(width));
   if (width <= 0 || height <= 0 || shortest > longest) return found;
 
   const std::vector<Pixel> pixels = packed_pixels(stereogram);

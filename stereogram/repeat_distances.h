@@ -28,5 +28,9 @@ struct RepeatDistances {
 // that one eye cannot see), the distance to the pixel on its right that
 // repeats it.
 RepeatDistances find_repeat_distances(const RgbPicture& stereogram);
+// The same, searching only the distances from `shortest` to `longest` (of
+// those above): where the picture's own range is known, a repeat outside it
+// (a chain of two shorter ones, a multiple) cannot win over the true one.
+RepeatDistances find_repeat_distances(const RgbPicture& stereogram, int shortest, int longest);
 
 }  // namespace stereogram

@@ -8,6 +8,11 @@
 
 namespace stereogram {
 
+RepeatDistances find_repeat_distances(const RgbPicture& stereogram, const RevealOptions& options) {
+  if (options.far && options.near) return find_repeat_distances(stereogram, *options.near - 1, *options.far + 1);
+  return find_repeat_distances(stereogram);
+}
+
 ReliefRange relief_range(const RepeatDistances& found, const RevealOptions& options) {
   if (options.far && options.near) return {*options.near, *options.far};
   // The distances the relief holds. A pixel counts for its distance when
@@ -83,15 +88,29 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
     const std::uint8_t* on_right = &found.on_right[row];
     int* to = &out.distance[row];
     if (method == Method::strip) {
-      // A pixel known only by a partner on its right keeps that distance
-      // when the partner copies it, holding the same distance on its left.
+      // A pixel that copies holds its own depth's distance. A pixel known
+      // only by a partner on its right copies nothing: the partner's
+      // distance is the partner's depth. It is kept only where the partner
+      // copies it (holding the same distance on its left) and a neighbour
+      // that copies, or one kept so, holds that distance too (within 1): a
+      // repeat the reader missed inside a surface. Fresh pattern beside a
+      // near shape, which the partner's depth does not hold, stays unknown.
       bool copied = false;  // a pixel on the left repeated so far
+      std::vector<char> right_only(width, 0);
       for (int x = 0; x < width; ++x) {
         copied = copied || (d[x] != 0 && !on_right[x]);
-        const bool confirmed =
-            !on_right[x] || (x + d[x] < width && !on_right[x + d[x]] && std::abs(d[x + d[x]] - d[x]) <= 1);
-        if (copied && confirmed) to[x] = d[x];
+        if (!copied || d[x] == 0) continue;
+        if (!on_right[x]) to[x] = d[x];
+        else right_only[x] = x + d[x] < width && !on_right[x + d[x]] && std::abs(d[x + d[x]] - d[x]) <= 1;
       }
+      const auto agrees = [&](int x, int neighbour) {
+        return right_only[x] && neighbour >= 0 && neighbour < width && to[neighbour] != 0 &&
+               std::abs(to[neighbour] - d[x]) <= 1;
+      };
+      for (int x = 0; x < width; ++x)
+        if (agrees(x, x - 1)) to[x] = d[x];
+      for (int x = width - 1; x >= 0; --x)
+        if (agrees(x, x + 1)) to[x] = d[x];
       continue;
     }
     for (int x = 0; x < width; ++x) {
@@ -107,16 +126,69 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
   return out;
 }
 
+namespace {
+
+// Beside a near shape, one eye sees pattern that the other eye's view of it
+// hides: a gap that repeats nothing (the strip method's fresh pattern, the
+// ray method's unlinked pixels) between the shape and what lies behind it,
+// as wide as the step between their distances. Such a gap, between two
+// known pixels of a row, no wider than the step between them (and 2 more),
+// takes the farther of the two, as it is the background that shows there.
+// A wider gap (a hole narrower than the step, whose own background shows
+// nowhere in the row) stays unknown.
+void fill_hidden_gaps(Relief& relief, bool cross_eyed) {
+  const int width = relief.distances.width;
+  for (int y = 0; y < relief.distances.height; ++y) {
+    int* d = &relief.distances.distance[static_cast<std::size_t>(y) * width];
+    for (int x = 1; x < width; ++x) {
+      if (d[x] != 0 || d[x - 1] == 0) continue;
+      int end = x;
+      while (end < width && d[end] == 0) ++end;
+      if (end < width && end - x <= std::abs(d[x - 1] - d[end]) + 2) {
+        const int farther = cross_eyed ? std::min(d[x - 1], d[end]) : std::max(d[x - 1], d[end]);
+        std::fill(d + x, d + end, farther);
+      }
+      x = end;
+    }
+  }
+  // Inside a surface, the strip leaves fresh pattern where a copy would
+  // echo: it repeats nothing, and along the row it cannot be told from a
+  // hole. Down a column, a gap no taller than the range's span between two
+  // pixels of one distance (within 1) takes that distance. The pattern
+  // strip at the left, as wide as the longest distance, is left as it is.
+  const int height = relief.distances.height;
+  const int span = relief.range.longest - relief.range.shortest + 2;
+  std::vector<int>& d = relief.distances.distance;
+  const auto at = [&](int x, int y) -> int& { return d[static_cast<std::size_t>(y) * width + x]; };
+  // Row by row, each column's last known row so far (-1: none).
+  std::vector<int> last_known(width, -1);
+  for (int y = 0; y < height; ++y) {
+    for (int x = relief.range.longest; x < width; ++x) {
+      const int here = at(x, y);
+      if (here == 0) continue;
+      const int above = last_known[x];
+      if (above >= 0 && above < y - 1 && y - 1 - above <= span && std::abs(at(x, above) - here) <= 1) {
+        const int farther = cross_eyed ? std::min(at(x, above), here) : std::max(at(x, above), here);
+        for (int i = above + 1; i < y; ++i) at(x, i) = farther;
+      }
+      last_known[x] = y;
+    }
+  }
+}
+
+}  // namespace
+
 Relief relief_of(const RepeatDistances& found, const RevealOptions& options) {
   Relief relief{placed(found, options.method, options.cross_eyed), {}};
   relief.range = relief_range(relief.distances, options);
   for (int& d : relief.distances.distance)
     if (d < relief.range.shortest || d > relief.range.longest) d = 0;
+  fill_hidden_gaps(relief, options.cross_eyed);
   return relief;
 }
 
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, const RevealOptions& options) {
-  return depth_of(relief_of(find_repeat_distances(stereogram), options), options.cross_eyed);
+  return depth_of(relief_of(find_repeat_distances(stereogram, options), options), options.cross_eyed);
 }
 
 GreyAlphaPicture reveal_depth(const RgbPicture& stereogram, bool cross_eyed) {

@@ -17,6 +17,10 @@ struct RevealOptions {
   Method method = Method::strip;  // how the stereogram was made
 };
 
+// The repeat distances of `stereogram`: with far and near given, only those
+// from near - 1 to far + 1 are searched.
+RepeatDistances find_repeat_distances(const RgbPicture& stereogram, const RevealOptions& options);
+
 // Each distance moved to the pixel whose depth it shows, which is where the
 // depth map had it:
 // - strip: the pixel that copies, the right one of a pair (a pixel known only

@@ -105,7 +105,7 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
-  const RepeatDistances found = find_repeat_distances(rgb_of(*picture));
+  const RepeatDistances found = find_repeat_distances(rgb_of(*picture), reveal_options(request));
   Relief relief = relief_of(found, reveal_options(request));
   Revealed revealed;
   revealed.depth = depth_of(relief, request.cross_eyed);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,10 @@ struct Made {
     std::vector<int> distance;  // as samples::Sample::distance
 };
 
-Made make(const Case& c) {
-    const samples::DepthMap scene = c.scene == Scene::steps ? samples::steps(width, height) : samples::dome(width, height);
+Made make(const Case& c, const samples::DepthMap* own_scene = nullptr) {
+    const samples::DepthMap scene = own_scene ? *own_scene
+                                    : c.scene == Scene::steps ? samples::steps(width, height)
+                                                              : samples::dome(width, height);
     stereogram::DepthMap map{width, height, std::vector<float>(scene.depth.begin(), scene.depth.end())};
     stereogram::MakeOptions options;
     options.method = c.method;
@@ -165,7 +168,8 @@ TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
         const Made m = make(c);
         const samples::DepthMap scene = samples::dome(width, height);
         const stereogram::RevealOptions options{c.cross_eyed, c.far, c.near, c.method};
-        const stereogram::Relief relief = stereogram::relief_of(stereogram::find_repeat_distances(m.picture), options);
+        const stereogram::Relief relief =
+            stereogram::relief_of(stereogram::find_repeat_distances(m.picture, options), options);
         const stereogram::RepeatDistances& found = relief.distances;
         const stereogram::GreyAlphaPicture depth = stereogram::depth_of(relief, c.cross_eyed);
         const double step = 255.0 / (c.far - c.near);
@@ -188,6 +192,67 @@ TEST(RevealWithMakesRange, GivesTheDepthMapBack) {
         EXPECT_GT(graded, static_cast<std::size_t>(width * height / 2));
         EXPECT_GE(counted, known * 95 / 100) << known << " known";
         EXPECT_EQ(within, graded);
+    }
+}
+
+// Beside a near shape, one eye sees background that the other's view of the
+// shape hides: it repeats nothing, and the reveal gives it the background's
+// distance (the farther side of the gap), not the shape's nor a chain of
+// the two. A hole narrower than that gap shows no background anywhere in
+// its row: it is left unknown rather than given a side's distance.
+TEST(RevealWithMakesRange, BesideANearShapeTheBackgroundShows) {
+    constexpr int far = 90, near = 60;
+    // Far background; near bars at x 150..249, 260..309 and 320..369, with
+    // holes of 10 px between them, narrower than far - near.
+    samples::DepthMap scene{width, height, std::vector<double>(static_cast<std::size_t>(width) * height, 0.0)};
+    const auto near_column = [](int x) { return (x >= 150 && x < 250) || (x >= 260 && x < 310) || (x >= 320 && x < 370); };
+    for (int y = 50; y < 250; ++y)
+        for (int x = 0; x < width; ++x)
+            if (near_column(x)) scene.depth[static_cast<std::size_t>(y) * width + x] = 1.0;
+    for (const Case& c : {Case{"strip", Method::strip, false, Scene::steps, near, far},
+                          Case{"strip_cross_eyed", Method::strip, true, Scene::steps, near, far},
+                          Case{"ray", Method::ray, false, Scene::steps, near, far},
+                          Case{"ray_cross_eyed", Method::ray, true, Scene::steps, near, far}}) {
+        SCOPED_TRACE(c.name);
+        const Made m = make(c, &scene);
+        const int background = c.cross_eyed ? near : far, shape = c.cross_eyed ? far : near;
+        for (const bool given_range : {true, false}) {
+            const stereogram::RevealOptions options{c.cross_eyed, given_range ? std::optional(far) : std::nullopt,
+                                                    given_range ? std::optional(near) : std::nullopt, c.method};
+            const stereogram::Relief relief =
+                stereogram::relief_of(stereogram::find_repeat_distances(m.picture, options), options);
+            std::size_t counted = 0, known = 0, wrong = 0, hole_filled = 0;
+            for (int y = 60; y < 240; ++y) {
+                const int* d = &relief.distances.distance[static_cast<std::size_t>(y) * width];
+                // (Right of the pattern strip, and short of the right edge,
+                // which the middle of no ray-linked pair reaches.)
+                for (int x = far; x < width - far; ++x) {
+                    // 2 px from the edges, where one distance gives way to the other.
+                    const bool edge = near_column(x) != near_column(x - 2) || near_column(x) != near_column(x + 2);
+                    if (edge) continue;
+                    const int truth = near_column(x) ? shape : background;
+                    if ((x >= 250 && x < 260) || (x >= 310 && x < 320)) {
+                        hole_filled += d[x] != 0 && std::abs(d[x] - truth) > 1;
+                        continue;
+                    }
+                    ++counted;
+                    if (d[x] == 0) continue;
+                    ++known;
+                    wrong += std::abs(d[x] - truth) > 1;
+                }
+            }
+            RecordProperty(std::string(c.name) + (given_range ? "_given" : "_found") + "_known",
+                           std::to_string(double(known) / counted));
+            RecordProperty(std::string(c.name) + (given_range ? "_given" : "_found") + "_wrong",
+                           std::to_string(double(wrong) / known));
+            // The strip leaves fresh pattern inside a shape too, where a
+            // copy would echo: it repeats nothing, and a gap between two
+            // pixels of one distance cannot be told from a hole, so it
+            // stays unknown.
+            EXPECT_GE(known, counted * (c.method == Method::strip ? 94 : 97) / 100) << given_range;
+            EXPECT_LE(wrong, known / 200) << given_range;
+            EXPECT_EQ(hole_filled, 0u) << given_range;
+        }
     }
 }
 

@@ -144,8 +144,8 @@ TEST_P(RevealPlaced, FindsEachDepthWhereTheMapHadIt) {
     // Black-and-white dots repeat by chance at every distance; there the
     // reveal holds weaker bars (its figures as measured, a little under).
     const bool two_colours = c.pattern == Pattern::black_and_white;
-    EXPECT_GE(known_share, two_colours ? 0.80 : 0.97);
-    EXPECT_GE(right_share, two_colours ? 0.93 : 0.97);
+    EXPECT_GE(known_share, two_colours ? 0.90 : 0.97);
+    EXPECT_GE(right_share, two_colours ? 0.95 : 0.97);
     RecordProperty("known", std::to_string(known_share));
     RecordProperty("right", std::to_string(right_share));
 
@@ -155,7 +155,7 @@ TEST_P(RevealPlaced, FindsEachDepthWhereTheMapHadIt) {
         std::size_t shown = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < strip - 2; ++x) shown += found.distance[static_cast<std::size_t>(y) * width + x] != 0;
-        EXPECT_LE(shown, static_cast<std::size_t>(two_colours ? strip * height / 4 : height));
+        EXPECT_LE(shown, static_cast<std::size_t>(two_colours ? strip * height / 8 : height));
         RecordProperty("strip_shown", std::to_string(double(shown) / (strip * height)));
     }
 

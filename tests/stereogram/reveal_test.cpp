@@ -128,24 +128,27 @@ TEST(Reveal, TinyPicturesAreNoCrash) {
 
 // Grey follows the distance linearly: the shortest 255 and the longest 0,
 // the other way round for crossed eyes; a stray distance (shared by fewer
-// than a thousandth of the pixels) outside the range is transparent; a flat
+// than a thousandth of the pixels) outside the range is left out; a flat
 // picture is all near.
 TEST(Reveal, GreyFollowsTheDistance) {
     const samples::DepthMap map = samples::steps(width, height);
     const samples::Sample s = samples::strip_copy(map, 80, 120, Pattern::random_dots, 11);
-    const stereogram::RepeatDistances found =
-        stereogram::placed(stereogram::find_repeat_distances(s.picture), stereogram::Method::strip, false);
+    const stereogram::RepeatDistances found = stereogram::find_repeat_distances(s.picture);
     for (const bool cross_eyed : {false, true}) {
-        const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(s.picture, cross_eyed);
+        const stereogram::RevealOptions options{cross_eyed, {}, {}, stereogram::Method::strip};
+        const stereogram::RepeatDistances placed = stereogram::placed(found, options.method, cross_eyed);
+        const stereogram::Relief relief = stereogram::relief_of(found, options);
+        EXPECT_EQ(relief.range.shortest, 80);
+        EXPECT_EQ(relief.range.longest, 120);
+        const stereogram::GreyAlphaPicture depth = stereogram::reveal_depth(s.picture, options);
         std::size_t decided = 0, stray = 0;
-        for (std::size_t i = 0; i < found.distance.size(); ++i) {
-            const int d = found.distance[i];
-            const bool stray_distance = d < 80 || d > 120;
-            ASSERT_EQ(depth.grey_alpha[2 * i + 1], d == 0 || stray_distance ? 0 : 255) << d;
+        for (std::size_t i = 0; i < placed.distance.size(); ++i) {
+            decided += placed.distance[i] != 0;
+            stray += placed.distance[i] != 0 && (placed.distance[i] < 80 || placed.distance[i] > 120);
+            const int d = relief.distances.distance[i];
+            ASSERT_EQ(depth.grey_alpha[2 * i + 1], d == 0 ? 0 : 255) << d;
             if (d == 0) continue;
-            ++decided;
-            stray += stray_distance;
-            if (stray_distance) continue;
+            ASSERT_TRUE(d >= 80 && d <= 120) << d;
             const int nearness = cross_eyed ? d - 80 : 120 - d;
             ASSERT_EQ(depth.grey_alpha[2 * i], std::llrint(255.0 * nearness / 40)) << d;
         }

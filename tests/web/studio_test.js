@@ -108,15 +108,19 @@ async function nextResult(browser, before, timeoutMs = 60000) {
   await browser.until(`Number(document.getElementById('result').dataset.done) > ${before}`, timeoutMs);
   return browser.evaluate("document.getElementById('result').dataset.error");
 }
-// The download's PNG, fetched from its link.
-async function downloaded(browser) {
+// The download's file, fetched from its link.
+async function downloadedBytes(browser) {
   const base64 = await browser.evaluate(`(async () => {
     const bytes = new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer());
     let s = "";
     for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(s);
   })()`);
-  return decodePngRgba(Buffer.from(base64, "base64"));
+  return Buffer.from(base64, "base64");
+}
+// The download's PNG, decoded.
+async function downloaded(browser) {
+  return decodePngRgba(await downloadedBytes(browser));
 }
 function samePixels(a, b) {
   return a.width === b.width && a.height === b.height && a.rgba.equals(b.rgba);
@@ -341,13 +345,7 @@ checks.animation = async (browser, base) => {
   expect((await frameShown()) === (paused + 1) % 3, "Step did not show the next frame");
   // The download: the tool's animated PNG, frame for frame.
   const got = path.join(work, "downloaded.png");
-  const base64 = await browser.evaluate(`(async () => {
-    const bytes = new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer());
-    let s = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(s);
-  })()`);
-  fs.writeFileSync(got, Buffer.from(base64, "base64"));
+  fs.writeFileSync(got, await downloadedBytes(browser));
   const want = path.join(work, "tool.png");
   execToolTo(["make", ...files, "--seed", "6"], want);
   const gotFrames = apngFrames(got), wantFrames = apngFrames(want);
