@@ -82,6 +82,7 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
   RepeatDistances out{found.width, found.height, std::vector<int>(found.distance.size(), 0),
                       std::vector<std::uint8_t>(found.distance.size(), 0)};
   const int width = found.width;
+  std::vector<char> right_only(method == Method::strip ? width : 0);
   for (int y = 0; y < found.height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * width;
     const int* d = &found.distance[row];
@@ -96,7 +97,7 @@ RepeatDistances placed(const RepeatDistances& found, Method method, bool cross_e
       // repeat the reader missed inside a surface. Fresh pattern beside a
       // near shape, which the partner's depth does not hold, stays unknown.
       bool copied = false;  // a pixel on the left repeated so far
-      std::vector<char> right_only(width, 0);
+      std::fill(right_only.begin(), right_only.end(), 0);
       for (int x = 0; x < width; ++x) {
         copied = copied || (d[x] != 0 && !on_right[x]);
         if (!copied || d[x] == 0) continue;
@@ -138,16 +139,14 @@ namespace {
 // nowhere in the row) stays unknown.
 void fill_hidden_gaps(Relief& relief, bool cross_eyed) {
   const int width = relief.distances.width;
+  const auto farther = [cross_eyed](int a, int b) { return cross_eyed ? std::min(a, b) : std::max(a, b); };
   for (int y = 0; y < relief.distances.height; ++y) {
     int* d = &relief.distances.distance[static_cast<std::size_t>(y) * width];
     for (int x = 1; x < width; ++x) {
       if (d[x] != 0 || d[x - 1] == 0) continue;
       int end = x;
       while (end < width && d[end] == 0) ++end;
-      if (end < width && end - x <= std::abs(d[x - 1] - d[end]) + 2) {
-        const int farther = cross_eyed ? std::min(d[x - 1], d[end]) : std::max(d[x - 1], d[end]);
-        std::fill(d + x, d + end, farther);
-      }
+      if (end < width && end - x <= std::abs(d[x - 1] - d[end]) + 2) std::fill(d + x, d + end, farther(d[x - 1], d[end]));
       x = end;
     }
   }
@@ -168,8 +167,8 @@ void fill_hidden_gaps(Relief& relief, bool cross_eyed) {
       if (here == 0) continue;
       const int above = last_known[x];
       if (above >= 0 && above < y - 1 && y - 1 - above <= span && std::abs(at(x, above) - here) <= 1) {
-        const int farther = cross_eyed ? std::min(at(x, above), here) : std::max(at(x, above), here);
-        for (int i = above + 1; i < y; ++i) at(x, i) = farther;
+        const int value = farther(at(x, above), here);
+        for (int i = above + 1; i < y; ++i) at(x, i) = value;
       }
       last_known[x] = y;
     }

@@ -105,8 +105,9 @@ void run_make_frames(const MakeRequest& request, Frames& frames, const PictureRe
 
 Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
   const std::shared_ptr<const DecodedPicture> picture = read(request.in_path);
-  const RepeatDistances found = find_repeat_distances(rgb_of(*picture), reveal_options(request));
-  Relief relief = relief_of(found, reveal_options(request));
+  const RevealOptions options = reveal_options(request);
+  const RepeatDistances found = find_repeat_distances(rgb_of(*picture), options);
+  Relief relief = relief_of(found, options);
   Revealed revealed;
   revealed.depth = depth_of(relief, request.cross_eyed);
   revealed.distances = std::move(relief.distances);
@@ -116,6 +117,7 @@ Revealed run_reveal(const RevealRequest& request, const PictureReader& read) {
 
 std::string run_reveal_frames(const RevealRequest& request, Frames& frames,
                               const std::function<void(const GreyAlphaPicture&, int fps)>& take) {
+  const RevealOptions options = reveal_options(request);
   bool lossy = false;
   std::optional<int> fps = request.fps;
   while (std::optional<DecodedPicture> frame = frames.next()) {
@@ -126,7 +128,7 @@ std::string run_reveal_frames(const RevealRequest& request, Frames& frames,
       fps = delay && *delay > 0 ? std::clamp((1000 + *delay / 2) / *delay, 1, 100) : 12;
     }
     lossy = lossy || frame->lossy;
-    take(reveal_depth(rgb_of(*frame), reveal_options(request)), *fps);
+    take(reveal_depth(rgb_of(*frame), options), *fps);
   }
   return lossy ? lossy_note(request.in_path) : std::string();
 }
